@@ -1,0 +1,94 @@
+// DBEngine is the database engine: the table catalog, the command log and
+// the relational-algebra operations.
+//
+// The catalog holds the engine's own copies of its tables, in order of
+// creation; tables enter it only through createTable. The command log holds
+// every statement line handed to storeCommands, unchanged and in order of
+// arrival; save writes it to "savefile.txt" in the working directory.
+//
+// The algebra operations take their relations as arguments, never consult the
+// catalog or the log, and return new relations that are registered nowhere
+// (rename alone changes its argument in place).
+//
+// There is one engine per run, handed to its users by reference: it can be
+// neither copied nor moved. Not thread-safe.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "storage/Attribute.h"
+#include "storage/Relation.h"
+
+namespace minidb {
+
+class DBEngine {
+ public:
+  DBEngine();
+  DBEngine(const DBEngine&) = delete;
+  DBEngine& operator=(const DBEngine&) = delete;
+  DBEngine(DBEngine&&) = delete;
+  DBEngine& operator=(DBEngine&&) = delete;
+
+  // Appends `line`, unchanged, to the command log.
+  void storeCommands(std::string line);
+
+  // Writes the whole command log to "savefile.txt", one line per entry, each
+  // ended by "\n". The file is replaced only once the new one is completely
+  // written and synced to disk; on any failure the old file stays as it was,
+  // "Failure to save: savefile.txt could not be written.\n" is printed and
+  // false is returned.
+  bool save();
+
+  // Append a table to the catalog: one without attributes, one made of the
+  // given attributes (their cells become its tuples), or a copy of `relation`.
+  void createTable(std::string tableName);
+  void createTable(std::string tableName, std::vector<Attribute> attributes);
+  void createTable(Relation relation);
+
+  // A copy of the whole catalog, in order of creation.
+  std::vector<Relation> getRelations() const;
+
+  // The catalog's own first table named `tableName`, or nullptr when there is
+  // none. Changes made through the result change the catalog.
+  Relation* getTableFromName(const std::string& tableName);
+  const Relation* getTableFromName(const std::string& tableName) const;
+
+  // The tuples of `relation` whose cell in the first attribute named
+  // `attributeName` equals `value`, under the name "TEMP".
+  Relation selection(std::string attributeName, std::string value, Relation relation);
+
+  // The attributes of `relation` named in `attributeNames`, in the order of
+  // that list, under the relation's name followed by " Projection".
+  Relation projection(std::vector<std::string> attributeNames, Relation relation);
+
+  // The relational product under the name `tableName`: the attributes of
+  // `first` then those of `second`; for each tuple of `first`, in order, each
+  // tuple of `second`, in order, their concatenation.
+  Relation product(std::string tableName, Relation first, Relation second);
+
+  // Gives attribute i of `relation` the name newNames[i], provided the lists
+  // have equal lengths and oldNames is exactly the relation's attribute names
+  // in order; otherwise prints why and changes nothing.
+  void rename(Relation& relation, std::vector<std::string> oldNames,
+              std::vector<std::string> newNames);
+
+  // `first` followed by each tuple of `second` that equals no tuple before it.
+  // Relations whose attribute names differ are refused: a message is printed
+  // and `first` is returned unchanged.
+  Relation setUnion(Relation first, Relation second);
+
+  // The tuples of `first`, in order and with duplicates, that equal no tuple
+  // of `second`; refused like setUnion.
+  Relation setDifference(Relation first, Relation second);
+
+  // The tuples of `first`, in order and with duplicates, that equal some
+  // tuple of `second`; refused like setUnion.
+  Relation setIntersection(Relation first, Relation second);
+
+ private:
+  std::vector<Relation> relations;
+  std::vector<std::string> commands;
+};
+
+}  // namespace minidb

@@ -1,0 +1,8 @@
+#include "interpreter/Parserv4.h"
+
+namespace minidb {
+
+// TODO: not built yet; hands the statement back unconsumed.
+TokenList createCMD(TokenList tokens) { return tokens; }
+
+}  // namespace minidb

@@ -1,0 +1,9 @@
+// The statement handlers' common failure message.
+#pragma once
+
+namespace minidb {
+
+// Prints "Syntax error!" and a line end.
+void reportSyntaxError();
+
+}  // namespace minidb

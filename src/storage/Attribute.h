@@ -1,0 +1,69 @@
+// An Attribute is one column of a table: a name, a type text, a primary-key
+// flag and the column's cells, top to bottom. Every cell is a string; numbers
+// are stored as their text. The type text and the key flag are stored and
+// handed back, never interpreted.
+//
+// Attributes are values: a copy is independent of its source. Copies share
+// their cells until one of them is changed (copy on write), so copying a
+// column costs one step, whatever its length. Not thread-safe.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace minidb {
+
+class Attribute {
+ public:
+  // An attribute with an empty name, an empty type text, no key and no cells.
+  Attribute();
+  Attribute(std::string name, std::string type, bool key);
+
+  // Appends `cell` after the last cell. Any string is accepted.
+  void addCell(std::string cell);
+
+  // Removes the cell at `index`; the cells after it move up by one.
+  // An index outside 0 .. getSize() - 1 changes nothing.
+  void removeCell(int index);
+
+  // Removes all cells; name, type and key flag stay.
+  void clearAllValues();
+
+  // A copy of the cell at `index`; the empty string for an index outside
+  // 0 .. getSize() - 1.
+  std::string operator[](int index) const;
+
+  // A copy of all cells, in order.
+  std::vector<std::string> getValues() const;
+
+  // The cells, read in place; valid until this attribute is next changed.
+  const std::vector<std::string>& cells() const;
+
+  // Reserves room for `count` cells in all, so that appending up to that many
+  // allocates at most once.
+  void reserveCells(int count);
+
+  std::string getName() const;
+  void setName(std::string name);
+  std::string getType() const;
+  bool isKey() const;
+
+  // The number of cells.
+  int getSize() const;
+
+  // Prints the dashed block with the name, the type text and every cell.
+  void display() const;
+
+ private:
+  // Gives this attribute cells of its own, copying them if they are shared.
+  std::vector<std::string>& ownCells();
+
+  // Null only in a moved-from attribute, which reads as having no cells.
+  std::shared_ptr<std::vector<std::string>> values;
+  std::string name;
+  std::string type;
+  bool key = false;
+};
+
+}  // namespace minidb

@@ -1,0 +1,119 @@
+#include "storage/Relation.h"
+
+#include <cstddef>
+#include <iostream>
+#include <utility>
+
+namespace minidb {
+
+namespace {
+
+constexpr const char* kRelationRule = "--------------------------\n";
+constexpr const char* kSizesDoNotMatch = "Failure to insert: the sizes do not match.";
+constexpr const char* kAttributesDoNotMatch = "Failure to insert: the attributes do not match.";
+constexpr const char* kIndexOutOfBounds =
+    "Failure to delete: the requested index is out of bounds.";
+constexpr const char* kNoSuchAttribute =
+    "Failure to return: the requested attribute does not exist.";
+
+}  // namespace
+
+Relation::Relation(std::string tableName) : tableName(std::move(tableName)) {}
+
+Relation::Relation(std::string tableName, std::vector<Attribute> attributes)
+    : tableName(std::move(tableName)), attributes(std::move(attributes)) {}
+
+void Relation::insertAttributes(std::vector<Attribute> added) {
+  attributes.reserve(attributes.size() + added.size());
+  for (Attribute& attribute : added) attributes.push_back(std::move(attribute));
+}
+
+std::string Relation::getTableName() const { return tableName; }
+
+Attribute Relation::operator[](int index) const {
+  if (index < 0 || index >= getSize()) return Attribute();
+  return attributes[static_cast<std::size_t>(index)];
+}
+
+std::vector<std::string> Relation::getTuple(int index) const {
+  std::vector<std::string> tuple;
+  if (index < 0 || index >= getTupleCount()) return tuple;
+  tuple.reserve(attributes.size());
+  for (const Attribute& attribute : attributes) tuple.push_back(attribute[index]);
+  return tuple;
+}
+
+std::vector<Attribute> Relation::getAttributes() const { return attributes; }
+
+const std::vector<Attribute>& Relation::attributeList() const { return attributes; }
+
+std::vector<std::string> Relation::getAttributeNames() const {
+  std::vector<std::string> names;
+  names.reserve(attributes.size());
+  for (const Attribute& attribute : attributes) names.push_back(attribute.getName());
+  return names;
+}
+
+Attribute* Relation::getAttributeByName(const std::string& name) {
+  const Relation& self = *this;
+  return const_cast<Attribute*>(self.getAttributeByName(name));
+}
+
+const Attribute* Relation::getAttributeByName(const std::string& name) const {
+  for (const Attribute& attribute : attributes) {
+    if (attribute.getName() == name) return &attribute;
+  }
+  std::cout << kNoSuchAttribute;
+  return nullptr;
+}
+
+void Relation::renameAttribute(std::string oldName, std::string newName) {
+  if (Attribute* attribute = getAttributeByName(oldName)) attribute->setName(std::move(newName));
+}
+
+int Relation::getSize() const { return static_cast<int>(attributes.size()); }
+
+int Relation::getTupleCount() const { return attributes.empty() ? 0 : attributes.front().getSize(); }
+
+void Relation::display() const {
+  std::cout << kRelationRule << tableName << "\n";
+  for (const Attribute& attribute : attributes) attribute.display();
+  std::cout << kRelationRule;
+}
+
+void Relation::insertTuple(std::vector<std::string> tuple) {
+  if (tuple.size() != attributes.size()) {
+    std::cout << kSizesDoNotMatch;
+    return;
+  }
+  for (std::size_t k = 0; k < tuple.size(); ++k) attributes[k].addCell(std::move(tuple[k]));
+}
+
+void Relation::insertFromRelation(Relation other) {
+  if (other.attributes.size() != attributes.size()) {
+    std::cout << kSizesDoNotMatch;
+    return;
+  }
+  for (std::size_t k = 0; k < attributes.size(); ++k) {
+    if (other.attributes[k].getName() != attributes[k].getName()) {
+      std::cout << kAttributesDoNotMatch;
+      return;
+    }
+  }
+  for (std::size_t k = 0; k < attributes.size(); ++k) {
+    Attribute& target = attributes[k];
+    const std::vector<std::string>& source = other.attributes[k].cells();
+    target.reserveCells(target.getSize() + static_cast<int>(source.size()));
+    for (const std::string& cell : source) target.addCell(cell);
+  }
+}
+
+void Relation::removeTuple(int index) {
+  if (index < 0 || index >= getTupleCount()) {
+    std::cout << kIndexOutOfBounds;
+    return;
+  }
+  for (Attribute& attribute : attributes) attribute.removeCell(index);
+}
+
+}  // namespace minidb

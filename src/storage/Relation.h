@@ -1,0 +1,93 @@
+// A Relation is a table: a table name and an ordered list of attributes, each
+// holding one column of cells. Tuple i is formed across the attributes: the
+// cell at position i of every attribute, in attribute order. The tuple count
+// is the cell count of the first attribute (0 without attributes).
+//
+// Relations are values: a copy is independent of its source, and copying one
+// costs one step per attribute (the cells are shared until changed). The one
+// exception is getAttributeByName, which hands out the relation's own
+// attribute.
+//
+// Failures print a fixed message on standard output with no line end and
+// leave the relation unchanged.
+//
+// Attributes may hold different numbers of cells (the constructors and
+// insertAttributes take them as they are). Such a relation still has defined
+// results: a missing cell reads as the empty string, and removing a tuple
+// removes the cell at that position from every attribute that has one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "storage/Attribute.h"
+
+namespace minidb {
+
+class Relation {
+ public:
+  // A relation without attributes.
+  explicit Relation(std::string tableName);
+  Relation(std::string tableName, std::vector<Attribute> attributes);
+
+  // Appends the given attributes, cells included, after the existing ones.
+  void insertAttributes(std::vector<Attribute> attributes);
+
+  std::string getTableName() const;
+
+  // A copy of the attribute at `index`; a default Attribute for an index
+  // outside 0 .. getSize() - 1.
+  Attribute operator[](int index) const;
+
+  // Tuple `index`: for every attribute, a copy of its cell there. An index
+  // outside 0 .. getTupleCount() - 1 gives an empty list.
+  std::vector<std::string> getTuple(int index) const;
+
+  // Copies of all attributes, in order.
+  std::vector<Attribute> getAttributes() const;
+
+  // The attributes, read in place; valid until this relation is next changed.
+  const std::vector<Attribute>& attributeList() const;
+
+  // The attribute names, in attribute order.
+  std::vector<std::string> getAttributeNames() const;
+
+  // The first attribute named `name`, which the caller may change in place.
+  // When none has the name, prints "Failure to return: the requested
+  // attribute does not exist." and returns nullptr.
+  Attribute* getAttributeByName(const std::string& name);
+  const Attribute* getAttributeByName(const std::string& name) const;
+
+  // Gives the first attribute named `oldName` the name `newName`; prints the
+  // message of getAttributeByName when none has that name.
+  void renameAttribute(std::string oldName, std::string newName);
+
+  // The number of attributes.
+  int getSize() const;
+
+  // The number of tuples: the first attribute's cell count, 0 without
+  // attributes.
+  int getTupleCount() const;
+
+  // Prints the dashed block with the table name and every attribute's block.
+  void display() const;
+
+  // Appends one value to each attribute. Prints "Failure to insert: the sizes
+  // do not match." when the tuple's length differs from getSize().
+  void insertTuple(std::vector<std::string> tuple);
+
+  // Appends all tuples of `other`, which must have the same attribute names in
+  // the same order ("Failure to insert: the sizes do not match." or "Failure
+  // to insert: the attributes do not match." otherwise).
+  void insertFromRelation(Relation other);
+
+  // Removes tuple `index`. Prints "Failure to delete: the requested index is
+  // out of bounds." when `index` is not in 0 .. getTupleCount() - 1.
+  void removeTuple(int index);
+
+ private:
+  std::string tableName;
+  std::vector<Attribute> attributes;
+};
+
+}  // namespace minidb
