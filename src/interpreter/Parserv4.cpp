@@ -72,13 +72,14 @@ void par_line(TokenList tokens) {
   for (const Statement& statement : kStatements) {
     if (tokens[first] != statement.keyword) continue;
     if (!statement.takesArguments) {
-      statement.handler(TokenList(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end()));
+      statement.handler(
+          TokenList(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end()));
       continue;
     }
     std::cout << kCommandEcho << tokens[first] << std::endl;
     ++first;
-    TokenList arguments =
-        statement.handler(TokenList(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end()));
+    TokenList arguments = statement.handler(
+        TokenList(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end()));
     std::cout << "arguments: " << std::endl;
     displayTokenList(std::move(arguments));
   }

@@ -73,7 +73,9 @@ void Relation::renameAttribute(std::string oldName, std::string newName) {
 
 int Relation::getSize() const { return static_cast<int>(attributes.size()); }
 
-int Relation::getTupleCount() const { return attributes.empty() ? 0 : attributes.front().getSize(); }
+int Relation::getTupleCount() const {
+  return attributes.empty() ? 0 : attributes.front().getSize();
+}
 
 void Relation::display() const {
   std::cout << kRelationRule << tableName << "\n";

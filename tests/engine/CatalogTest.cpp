@@ -1,1 +1,104 @@
+// The engine's table catalog.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/SampleTable.h"
+#include "engine/DBEngine.h"
+#include "support/CapturedOutput.h"
+
+namespace minidb {
+namespace {
+
+using Names = std::vector<std::string>;
+
+Attribute column(std::string name, const std::vector<std::string>& cells) {
+  Attribute attribute(std::move(name), "VARCHAR(20)", false);
+  for (const std::string& cell : cells) attribute.addCell(cell);
+  return attribute;
+}
+
+Names tableNames(const DBEngine& engine) {
+  Names names;
+  for (const Relation& relation : engine.getRelations()) names.push_back(relation.getTableName());
+  return names;
+}
+
+TEST(Catalog, KeepsTablesOfEveryFormInOrderOfCreation) {
+  testing::CapturedOutput output;
+  DBEngine engine;
+  EXPECT_EQ(engine.getRelations().size(), 0u);
+
+  engine.createTable("plain");
+  std::vector<Attribute> attributes{column("a", {"1", "2"})};
+  engine.createTable("columns", attributes);
+  Relation relation("relation", {column("b", {"x"})});
+  engine.createTable(relation);
+  engine.createTable("");
+
+  EXPECT_EQ(tableNames(engine), (Names{"plain", "columns", "relation", ""}));
+  EXPECT_EQ(engine.getTableFromName("plain")->getSize(), 0);
+  EXPECT_EQ(engine.getTableFromName("columns")->getTuple(1), Names{"2"});
+  EXPECT_EQ(engine.getTableFromName("")->getSize(), 0);
+
+  // The catalog keeps copies: what the caller still holds is separate.
+  attributes[0].addCell("3");
+  relation.insertTuple({"y"});
+  EXPECT_EQ(engine.getTableFromName("columns")->getTupleCount(), 2);
+  EXPECT_EQ(engine.getTableFromName("relation")->getTupleCount(), 1);
+  EXPECT_EQ(output.text(), "");
+}
+
+TEST(Catalog, FindsTheEarliestTableOfAnExactName) {
+  testing::CapturedOutput output;
+  DBEngine engine;
+  engine.createTable("MoarFood", {column("first", {})});
+  engine.createTable("MoarFood", {column("second", {})});
+
+  ASSERT_NE(engine.getTableFromName("MoarFood"), nullptr);
+  EXPECT_EQ(engine.getTableFromName("MoarFood")->getAttributeNames(), Names{"first"});
+  for (const char* other : {"moarfood", "MoarFood ", "Moar", ""}) {
+    EXPECT_EQ(engine.getTableFromName(other), nullptr) << other;
+  }
+  const DBEngine& constant = engine;
+  EXPECT_EQ(constant.getTableFromName("MoarFood"), engine.getTableFromName("MoarFood"));
+  EXPECT_EQ(output.text(), "");
+}
+
+TEST(Catalog, ChangesThroughALookUpReachTheCatalogAndChangesToACopyDoNot) {
+  DBEngine engine;
+  engine.createTable("t", {column("a", {"1"})});
+
+  engine.getTableFromName("t")->insertTuple({"2"});
+  EXPECT_EQ(engine.getRelations()[0].getTupleCount(), 2);
+
+  std::vector<Relation> copy = engine.getRelations();
+  copy[0].insertTuple({"3"});
+  copy[0].renameAttribute("a", "b");
+  copy.emplace_back("u");
+  EXPECT_EQ(engine.getRelations().size(), 1u);
+  EXPECT_EQ(engine.getRelations()[0].getTupleCount(), 2);
+  EXPECT_EQ(engine.getRelations()[0].getAttributeNames(), Names{"a"});
+}
+
+TEST(Catalog, HoldsTheSampleTable) {
+  DBEngine engine;
+  createSampleTable(engine);
+  ASSERT_EQ(engine.getRelations().size(), 1u);
+  const Relation* food = engine.getTableFromName("MoarFood");
+  ASSERT_NE(food, nullptr);
+  EXPECT_EQ(food->getAttributeNames(), (Names{"Breakfast", "Lunch", "Dinner"}));
+  EXPECT_EQ(food->getTuple(0), (Names{"Pancakes", "Turkey Sandwich", "Steak"}));
+  EXPECT_EQ(food->getTuple(1), (Names{"Bacon", "Pasta Salad", "Fajitas"}));
+  EXPECT_EQ(food->getTuple(2), (Names{"Eggs", "Taco", "Spaghetti"}));
+  EXPECT_EQ(food->getTupleCount(), 3);
+  const std::vector<Attribute>& attributes = food->attributeList();
+  EXPECT_TRUE(attributes[0].isKey());
+  EXPECT_FALSE(attributes[1].isKey());
+  EXPECT_FALSE(attributes[2].isKey());
+  for (const Attribute& attribute : attributes) EXPECT_EQ(attribute.getType(), "VARCHAR(20)");
+}
+
+}  // namespace
+}  // namespace minidb

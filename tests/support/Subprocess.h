@@ -25,7 +25,8 @@ struct ProcessResult {
 
 // Runs `program` with `arguments` in `workingDirectory`, feeding it `input`
 // on standard input.
-inline ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+inline ProcessResult runProgram(const std::string& program,
+                                const std::vector<std::string>& arguments,
                                 const std::filesystem::path& workingDirectory,
                                 const std::string& input = "") {
   TemporaryDirectory streams;
