@@ -3,6 +3,7 @@
 // rows are stepped through and their cells copied into strings. Each side
 // checks its result's shape against the other's before its time counts.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <map>
 #include <string>
@@ -113,16 +114,20 @@ std::string caseKey(const AlgebraCase& algebraCase, int rows) {
 }
 
 // SQLite's result for the case, from a database that is gone again before
-// minidb's tables are built: the minidb side's peak memory is then its own.
+// minidb's tables are built, its memory handed back to the system: the peak
+// memory of a run of the minidb side alone is then minidb's own.
 ResultShape sqliteResult(const AlgebraCase& algebraCase, int rows) {
   static std::map<std::string, ResultShape> known;
   auto [entry, added] = known.try_emplace(caseKey(algebraCase, rows));
   if (added) {
-    SqliteDatabase database;
-    for (const TableShape& shape : algebraCase.data.tables(rows)) database.load(shape);
-    SqliteQuery query(database, algebraCase.sql, algebraCase.parameters);
-    ResultShape shape = shapeOf(query.run());
-    if (database.error().empty()) entry->second = shape;
+    {
+      SqliteDatabase database;
+      for (const TableShape& shape : algebraCase.data.tables(rows)) database.load(shape);
+      SqliteQuery query(database, algebraCase.sql, algebraCase.parameters);
+      ResultShape shape = shapeOf(query.run());
+      if (database.error().empty()) entry->second = shape;
+    }
+    malloc_trim(0);
   }
   return entry->second;
 }
