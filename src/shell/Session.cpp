@@ -11,19 +11,26 @@ namespace minidb::shell {
 
 namespace {
 
+constexpr const char* kPrompt = "minidb> ";
+
 enum class InputEnd { kExhausted, kExit, kReadFailed };
 
-InputEnd runInput(const InputFile& input, DBEngine& engine, Prompt* prompt) {
+void showPrompt(ShellOutput& output) {
+  if (output.isLineOpen()) std::cout << '\n';
+  std::cout << kPrompt;
+  output.flush();
+  // The user's Enter will end the prompt's line.
+  output.lineEnded();
+}
+
+InputEnd runInput(const InputFile& input, DBEngine& engine, ShellOutput& output, bool prompt) {
   LineReader reader(input.getDescriptor());
-  // Whoever reads a terminal must see what the last line printed.
+  // Whoever types at a terminal must first see what the last line printed.
   bool flushBeforeReading = input.isTerminal();
   std::string line;
   while (true) {
-    if (prompt != nullptr) {
-      prompt->show();
-    } else if (flushBeforeReading) {
-      std::cout.flush();
-    }
+    if (prompt) showPrompt(output);
+    if (flushBeforeReading) output.flush();
     if (!reader.nextLine(line)) break;
     bool isExit = isExitStatement(line);
     parse(std::move(line), engine);
@@ -32,9 +39,10 @@ InputEnd runInput(const InputFile& input, DBEngine& engine, Prompt* prompt) {
       return InputEnd::kExit;
     }
   }
-  if (prompt != nullptr) prompt->inputEnded();
+  // The end of input was typed at the prompt, whose line is still open.
+  if (prompt) std::cout << '\n';
   if (reader.readError() == 0) return InputEnd::kExhausted;
-  std::cout.flush();
+  output.flush();
   std::cerr << "minidb-shell: cannot read " << input.getName() << ": "
             << std::strerror(reader.readError()) << std::endl;
   return InputEnd::kReadFailed;
@@ -47,9 +55,10 @@ bool isExitStatement(const std::string& line) {
   return !tokens.empty() && tokens.front() == "EXIT" && tokens.back() == ";";
 }
 
-bool runInputs(const std::vector<InputFile>& inputs, DBEngine& engine, Prompt* prompt) {
+bool runInputs(const std::vector<InputFile>& inputs, DBEngine& engine, ShellOutput& output,
+               bool prompt) {
   for (const InputFile& input : inputs) {
-    InputEnd end = runInput(input, engine, prompt);
+    InputEnd end = runInput(input, engine, output, prompt);
     if (end == InputEnd::kExit) return true;
     if (end == InputEnd::kReadFailed) return false;
   }

@@ -6,7 +6,7 @@
 
 #include "engine/DBEngine.h"
 #include "shell/InputFile.h"
-#include "shell/Prompt.h"
+#include "shell/ShellOutput.h"
 
 namespace minidb::shell {
 
@@ -15,9 +15,11 @@ namespace minidb::shell {
 bool isExitStatement(const std::string& line);
 
 // Hands each line of `inputs`, in order, to parse with `engine`, and stops
-// after an EXIT statement or at the end of the last input. Shows `prompt`,
-// when there is one, before each line. When an input cannot be read to its
-// end, says so on standard error, stops there and returns false.
-bool runInputs(const std::vector<InputFile>& inputs, DBEngine& engine, Prompt* prompt);
+// after an EXIT statement or at the end of the last input. With `prompt`,
+// shows "minidb> " on a fresh line of `output` before each line. When an
+// input cannot be read to its end, says so on standard error, stops there
+// and returns false.
+bool runInputs(const std::vector<InputFile>& inputs, DBEngine& engine, ShellOutput& output,
+               bool prompt);
 
 }  // namespace minidb::shell

@@ -3,15 +3,14 @@
 #include <unistd.h>
 
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/DBEngine.h"
 #include "shell/CommandLine.h"
 #include "shell/InputFile.h"
-#include "shell/Prompt.h"
 #include "shell/Session.h"
+#include "shell/ShellOutput.h"
 
 namespace {
 
@@ -51,13 +50,12 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A terminal shows each line as the interpreter ends it; a file or a pipe
+  // gets the output in large blocks.
+  ShellOutput output(::isatty(STDOUT_FILENO) == 1);
+
   minidb::DBEngine engine;
-  bool readAll = true;
-  {
-    std::optional<Prompt> prompt;
-    if (interactive) prompt.emplace();
-    readAll = runInputs(inputs, engine, prompt ? &*prompt : nullptr);
-  }
+  bool readAll = runInputs(inputs, engine, output, interactive);
   if (!engine.save()) return kSaveFailed;
   return readAll ? 0 : kBadUsageOrInput;
 }
