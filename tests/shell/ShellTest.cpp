@@ -58,9 +58,17 @@ TEST_F(ShellTest, StopsAfterAnExitStatement) {
     bool stops;
   };
   const Case cases[] = {
-      {"EXIT ;", true},     {"EXIT ; ", true},      {" \tEXIT\t;", true},
-      {"EXIT now ;", true}, {"EXIT;", false},       {"EXIT", false},
-      {"exit ;", false},    {"SHOW EXIT ;", false}, {"EXIT ; more", false},
+      {"EXIT ;", true},
+      {"EXIT ; ", true},
+      {" \tEXIT\t;", true},
+      {"EXIT now ;", true},
+      {"EXIT;", false},
+      {"EXIT", false},
+      {"exit ;", false},
+      {"SHOW EXIT ;", false},
+      {"EXIT ; more", false},
+      // The EXIT handler runs here too, but the statement is an INSERT.
+      {"INSERT EXIT ;", false},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = {"SHOW Before ;", c.line, "SHOW After ;", "EXIT ;"};
@@ -123,7 +131,7 @@ TEST_F(ShellTest, SplitsLinesAtLineFeedsWithOrWithoutCarriageReturns) {
   }
 }
 
-TEST_F(ShellTest, RefusesAnInputItCannotOpenBeforeRunningAnyLine) {
+TEST_F(ShellTest, RefusesBadArgumentsAndUnopenableInputsBeforeRunningAnyLine) {
   writeScript("good.txt", {"SHOW Dogs ;"});
   std::filesystem::create_directory(directory / "folder");
   struct Case {
