@@ -1,0 +1,64 @@
+# Installs a built minidb into a fresh prefix, then configures, builds and
+# runs examples/consumer against that prefix alone. Run with cmake -P and:
+#   MINIDB_BINARY_DIR   the build tree to install
+#   CONSUMER_SOURCE_DIR examples/consumer
+#   WORK_DIR            a scratch directory, emptied first
+#   INSTALL_LIBDIR      the library directory below the prefix
+#   EXPECTED_VERSION    the version the package must report
+#   CXX_COMPILER, CXX_FLAGS, BUILD_TYPE, GENERATOR, MAKE_PROGRAM
+#                       the build's own settings; the consumer gets the same,
+#                       so that a sanitized library links
+cmake_minimum_required(VERSION 3.25)
+
+function(run_step description)
+  execute_process(COMMAND ${ARGN}
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${description} failed (${status}):\n${output}")
+  endif()
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+set(build ${WORK_DIR}/build)
+file(REMOVE_RECURSE ${WORK_DIR})
+
+run_step("Installing minidb" ${CMAKE_COMMAND} --install ${MINIDB_BINARY_DIR} --prefix ${prefix})
+foreach(installed
+    bin/minidb
+    bin/minidb-shell
+    include/minidb/engine/DBEngine.h
+    include/minidb/interpreter/Parserv4.h
+    include/minidb/storage/Relation.h
+    ${INSTALL_LIBDIR}/libminidb.a
+    ${INSTALL_LIBDIR}/cmake/minidb/minidbConfig.cmake
+    ${INSTALL_LIBDIR}/cmake/minidb/minidbConfigVersion.cmake)
+  if(NOT EXISTS ${prefix}/${installed})
+    message(FATAL_ERROR "The install lacks ${installed}")
+  endif()
+endforeach()
+
+run_step("Configuring the consumer" ${CMAKE_COMMAND}
+  -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
+  -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
+  -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+  -DCMAKE_CXX_FLAGS=${CXX_FLAGS}
+  -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+  -DCMAKE_PREFIX_PATH=${prefix}
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+  -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF)
+file(STRINGS ${build}/CMakeCache.txt found REGEX "^minidb_DIR:")
+if(NOT found STREQUAL "minidb_DIR:PATH=${prefix}/${INSTALL_LIBDIR}/cmake/minidb")
+  message(FATAL_ERROR "The consumer found another minidb: ${found}")
+endif()
+run_step("Building the consumer" ${CMAKE_COMMAND} --build ${build})
+
+execute_process(COMMAND ${build}/consumer RESULT_VARIABLE status OUTPUT_VARIABLE output)
+# The relation's block: its dashed rule, its name, then its attributes.
+if(NOT status EQUAL 0 OR NOT output MATCHES "^--------------------------\n[A-Za-z]+\n-------------\nName\n")
+  message(FATAL_ERROR "The consumer printed no relation (status ${status}):\n${output}")
+endif()
+
+execute_process(COMMAND ${prefix}/bin/minidb-shell --version OUTPUT_VARIABLE output)
+if(NOT output STREQUAL "minidb-shell ${EXPECTED_VERSION}\n")
+  message(FATAL_ERROR "The installed shell reports the version as: ${output}")
+endif()

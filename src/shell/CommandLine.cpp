@@ -1,0 +1,40 @@
+#include "shell/CommandLine.h"
+
+namespace minidb::shell {
+
+const char* const kUsage =
+    "Usage: minidb-shell [FILE ...]\n"
+    "Runs every line of each FILE, in order, through the minidb statement interpreter\n"
+    "and prints what it reports. \"-\" stands for standard input, which is also read\n"
+    "when no FILE is named. Reading stops after an EXIT statement or at the end of\n"
+    "the last input; then every line read is written to savefile.txt in the working\n"
+    "directory.\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Exit status: 0 when done, 1 when savefile.txt could not be written, 2 for a\n"
+    "usage error or a FILE that cannot be opened or read.\n";
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine commandLine;
+  bool optionsEnded = false;
+  for (const std::string& argument : arguments) {
+    if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
+      commandLine.files.push_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help" || argument == "--version") {
+      commandLine.action =
+          argument == "--help" ? CommandLine::Action::kHelp : CommandLine::Action::kVersion;
+      return commandLine;
+    } else {
+      commandLine.action = CommandLine::Action::kUsageError;
+      commandLine.error = "unknown option '" + argument + "' (see minidb-shell --help)";
+      return commandLine;
+    }
+  }
+  return commandLine;
+}
+
+}  // namespace minidb::shell

@@ -1,0 +1,38 @@
+// One input of the shell, open for reading: a named file, or standard input
+// for the name "-".
+#pragma once
+
+#include <string>
+
+namespace minidb::shell {
+
+class InputFile {
+ public:
+  // Opens `name`. On failure the result is not isOpen() and getError() says
+  // why (the system's description, e.g. "No such file or directory"). A
+  // directory counts as a file that cannot be opened.
+  static InputFile open(const std::string& name);
+
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&&) = delete;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  // Closes a named file; standard input stays open.
+  ~InputFile();
+
+  bool isOpen() const { return fd >= 0; }
+  int getDescriptor() const { return fd; }
+  const std::string& getName() const { return name; }
+  const std::string& getError() const { return error; }
+  bool isTerminal() const;
+
+ private:
+  InputFile(std::string name, int fd, bool owned, std::string error);
+
+  std::string name;
+  int fd;
+  bool owned;
+  std::string error;
+};
+
+}  // namespace minidb::shell
