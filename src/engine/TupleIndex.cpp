@@ -38,6 +38,9 @@ bool tuplesEqual(const Relation& left, int leftRow, const Relation& right, int r
   return true;
 }
 
+// The bits of a hash kept in a slot; the low bits pick the slot.
+std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
 // The smallest power of two that is at least twice `rows`, and at least 2.
 std::size_t slotCountFor(int rows) {
   std::size_t count = 2;
@@ -62,7 +65,7 @@ bool TupleIndex::insert(int row) {
   const std::uint64_t hash = hashTuple(relation, row);
   Slot& slot = slots[find(relation, row, hash)];
   if (slot.row >= 0) return false;
-  slot = Slot{hash, row};
+  slot = Slot{tagOf(hash), row};
   return true;
 }
 
@@ -74,10 +77,11 @@ bool TupleIndex::contains(const Relation& other, int row) const {
 std::size_t TupleIndex::find(const Relation& other, int row, std::uint64_t hash) const {
   // Distinct rows of the relation are never more than half the slots, so the
   // probe always reaches a free slot.
+  const std::uint32_t tag = tagOf(hash);
   std::size_t position = static_cast<std::size_t>(hash & mask);
   while (slots[position].row >= 0) {
     const Slot& slot = slots[position];
-    if (slot.hash == hash && tuplesEqual(relation, slot.row, other, row)) break;
+    if (slot.tag == tag && tuplesEqual(relation, slot.row, other, row)) break;
     position = (position + 1) & static_cast<std::size_t>(mask);
   }
   return position;

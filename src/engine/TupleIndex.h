@@ -35,8 +35,10 @@ class TupleIndex {
   bool contains(const Relation& other, int row) const;
 
  private:
+  // Eight bytes, so that the slots stay small in the cache: the hash's high
+  // half, checked before any cell is compared, and the row number.
   struct Slot {
-    std::uint64_t hash = 0;
+    std::uint32_t tag = 0;
     int row = -1;  // -1: free
   };
 
