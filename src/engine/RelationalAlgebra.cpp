@@ -51,25 +51,11 @@ Relation DBEngine::product(std::string tableName, Relation first, Relation secon
   if (rows > INT_MAX) {
     std::cout << kProductTooLarge;
   } else {
+    // Tuple i of the first relation followed by each tuple of the second.
     reserveRows(leftColumns, static_cast<std::size_t>(rows));
     reserveRows(rightColumns, static_cast<std::size_t>(rows));
-    // Tuple i of the first relation, then every tuple of the second: a cell
-    // of the first stands rightRows times in a row, the second's columns
-    // repeat whole leftRows times.
-    for (std::size_t k = 0; k < leftColumns.size(); ++k) {
-      const Attribute& from = first.attributeList()[k];
-      for (int left = 0; left < leftRows; ++left) {
-        const std::string& cell = cellAt(from, left);
-        for (int right = 0; right < rightRows; ++right) leftColumns[k].addCell(cell);
-      }
-    }
-    for (std::size_t k = 0; k < rightColumns.size(); ++k) {
-      const Attribute& from = second.attributeList()[k];
-      for (int left = 0; left < leftRows; ++left) {
-        for (int right = 0; right < rightRows; ++right)
-          rightColumns[k].addCell(cellAt(from, right));
-      }
-    }
+    appendEachRowRepeated(leftColumns, first, rightRows);
+    appendAllRows(rightColumns, second, leftRows);
   }
   Relation result(std::move(tableName));
   result.insertAttributes(std::move(leftColumns));

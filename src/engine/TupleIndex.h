@@ -1,6 +1,6 @@
 // A set of tuples of one relation, held as row numbers and found by hashing
-// their cells in place: adding a tuple or asking for one costs expected
-// constant time per cell, and no tuple is ever copied.
+// their cells in place: adding a tuple or asking for one takes expected time
+// in proportion to its cells, and no tuple is ever copied.
 //
 // Two tuples are equal when they have the same number of cells and equal
 // cells at every position, compared exactly. Missing cells read as empty, as

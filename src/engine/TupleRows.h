@@ -41,8 +41,12 @@ std::vector<Attribute> emptyColumnsLike(const Relation& relation);
 // Makes room in every column for `rows` cells in all.
 void reserveRows(std::vector<Attribute>& columns, std::size_t rows);
 
-// Appends every tuple of `source` to `columns`, cell k to column k.
-void appendAllRows(std::vector<Attribute>& columns, const Relation& source);
+// Appends every tuple of `source`, in order, to `columns`, cell k to column
+// k; the whole run `times` times over.
+void appendAllRows(std::vector<Attribute>& columns, const Relation& source, int times = 1);
+
+// Appends each tuple of `source`, in order, `times` times in a row.
+void appendEachRowRepeated(std::vector<Attribute>& columns, const Relation& source, int times);
 
 // Appends the tuples of `source` at `rows`, in that order, to `columns`.
 void appendRows(std::vector<Attribute>& columns, const Relation& source,
