@@ -53,9 +53,14 @@ endif()
 run_step("Building the consumer" ${CMAKE_COMMAND} --build ${build})
 
 execute_process(COMMAND ${build}/consumer RESULT_VARIABLE status OUTPUT_VARIABLE output)
-# The relation's block: its dashed rule, its name, then its attributes.
-if(NOT status EQUAL 0 OR NOT output MATCHES "^--------------------------\n[A-Za-z]+\n-------------\nName\n")
-  message(FATAL_ERROR "The consumer printed no relation (status ${status}):\n${output}")
+# The selection of the two cats, as the relation prints it.
+string(CONCAT expected
+  "--------------------------\nTEMP\n"
+  "-------------\nName\nVARCHAR(20)\n\nJoe\nTom\n-------------\n"
+  "-------------\nSpecies\nVARCHAR(10)\n\ncat\ncat\n-------------\n"
+  "--------------------------\n")
+if(NOT status EQUAL 0 OR NOT output STREQUAL expected)
+  message(FATAL_ERROR "The consumer printed (status ${status}):\n${output}")
 endif()
 
 execute_process(COMMAND ${prefix}/bin/minidb-shell --version OUTPUT_VARIABLE output)

@@ -64,7 +64,9 @@ class DBEngine {
 
   // The relational product under the name `tableName`: the attributes of
   // `first` then those of `second`; for each tuple of `first`, in order, each
-  // tuple of `second`, in order, their concatenation.
+  // tuple of `second`, in order, their concatenation. A product of more than
+  // 2147483647 tuples cannot be counted: it is refused with a message and
+  // holds the attributes and no tuples.
   Relation product(std::string tableName, Relation first, Relation second);
 
   // Gives attribute i of `relation` the name newNames[i], provided the lists

@@ -1,0 +1,98 @@
+#include "engine/TupleRows.h"
+
+#include <utility>
+
+namespace minidb {
+
+namespace {
+
+// How many picked rows ahead appendRows asks the processor for a cell. Picked
+// rows lie scattered over a column, so each cell is a cache miss that the
+// processor cannot foresee; asking early lets the misses overlap.
+constexpr std::size_t kPrefetchDistance = 16;
+
+}  // namespace
+
+const std::string& emptyCell() {
+  static const std::string empty;
+  return empty;
+}
+
+bool isWellFormed(const Relation& relation) {
+  const int rows = relation.getTupleCount();
+  for (const Attribute& column : relation.attributeList()) {
+    if (column.getSize() != rows) return false;
+  }
+  return true;
+}
+
+Attribute fitToRows(const Attribute& column, int rows) {
+  if (column.getSize() == rows) return column;
+  Attribute fitted(column.getName(), column.getType(), column.isKey());
+  fitted.reserveCells(rows);
+  for (int row = 0; row < rows; ++row) fitted.addCell(cellAt(column, row));
+  return fitted;
+}
+
+std::vector<Attribute> emptyColumnsLike(const Relation& relation) {
+  std::vector<Attribute> columns;
+  columns.reserve(relation.attributeList().size());
+  for (const Attribute& column : relation.attributeList()) {
+    columns.emplace_back(column.getName(), column.getType(), column.isKey());
+  }
+  return columns;
+}
+
+void reserveRows(std::vector<Attribute>& columns, std::size_t rows) {
+  for (Attribute& column : columns) column.reserveCells(static_cast<int>(rows));
+}
+
+void appendAllRows(std::vector<Attribute>& columns, const Relation& source, int times) {
+  const int rows = source.getTupleCount();
+  const std::vector<Attribute>& from = source.attributeList();
+  for (std::size_t k = 0; k < columns.size() && k < from.size(); ++k) {
+    for (int time = 0; time < times; ++time) {
+      for (int row = 0; row < rows; ++row) columns[k].addCell(cellAt(from[k], row));
+    }
+  }
+}
+
+void appendEachRowRepeated(std::vector<Attribute>& columns, const Relation& source, int times) {
+  const int rows = source.getTupleCount();
+  const std::vector<Attribute>& from = source.attributeList();
+  for (std::size_t k = 0; k < columns.size() && k < from.size(); ++k) {
+    for (int row = 0; row < rows; ++row) {
+      const std::string& cell = cellAt(from[k], row);
+      for (int time = 0; time < times; ++time) columns[k].addCell(cell);
+    }
+  }
+}
+
+void appendRows(std::vector<Attribute>& columns, const Relation& source,
+                const std::vector<int>& rows) {
+  const std::vector<Attribute>& from = source.attributeList();
+  for (std::size_t k = 0; k < columns.size() && k < from.size(); ++k) {
+    const std::vector<std::string>& cells = from[k].cells();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i + kPrefetchDistance < rows.size()) {
+        const auto ahead = static_cast<std::size_t>(rows[i + kPrefetchDistance]);
+        if (ahead < cells.size()) __builtin_prefetch(&cells[ahead]);
+      }
+      columns[k].addCell(cellAt(from[k], rows[i]));
+    }
+  }
+}
+
+Relation pickRows(std::string name, const Relation& source, const std::vector<int>& rows) {
+  // Increasing rows as many as the tuples are all of them: the columns can be
+  // shared as they are.
+  if (rows.size() == static_cast<std::size_t>(source.getTupleCount()) && isWellFormed(source)) {
+    return Relation(std::move(name), source.attributeList());
+  }
+  std::vector<Attribute> columns = emptyColumnsLike(source);
+  reserveRows(columns, rows.size());
+  appendRows(columns, source, rows);
+  return Relation(std::move(name), std::move(columns));
+}
+
+}  // namespace minidb
