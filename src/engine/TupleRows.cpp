@@ -4,15 +4,6 @@
 
 namespace minidb {
 
-namespace {
-
-// How many picked rows ahead appendRows asks the processor for a cell. Picked
-// rows lie scattered over a column, so each cell is a cache miss that the
-// processor cannot foresee; asking early lets the misses overlap.
-constexpr std::size_t kPrefetchDistance = 16;
-
-}  // namespace
-
 const std::string& emptyCell() {
   static const std::string empty;
   return empty;
@@ -51,9 +42,7 @@ void appendAllRows(std::vector<Attribute>& columns, const Relation& source, int 
   const int rows = source.getTupleCount();
   const std::vector<Attribute>& from = source.attributeList();
   for (std::size_t k = 0; k < columns.size() && k < from.size(); ++k) {
-    for (int time = 0; time < times; ++time) {
-      for (int row = 0; row < rows; ++row) columns[k].addCell(cellAt(from[k], row));
-    }
+    for (int time = 0; time < times; ++time) columns[k].addCells(from[k], rows);
   }
 }
 
@@ -61,10 +50,7 @@ void appendEachRowRepeated(std::vector<Attribute>& columns, const Relation& sour
   const int rows = source.getTupleCount();
   const std::vector<Attribute>& from = source.attributeList();
   for (std::size_t k = 0; k < columns.size() && k < from.size(); ++k) {
-    for (int row = 0; row < rows; ++row) {
-      const std::string& cell = cellAt(from[k], row);
-      for (int time = 0; time < times; ++time) columns[k].addCell(cell);
-    }
+    for (int row = 0; row < rows; ++row) columns[k].addRepeatedCell(cellAt(from[k], row), times);
   }
 }
 
@@ -72,14 +58,7 @@ void appendRows(std::vector<Attribute>& columns, const Relation& source,
                 const std::vector<int>& rows) {
   const std::vector<Attribute>& from = source.attributeList();
   for (std::size_t k = 0; k < columns.size() && k < from.size(); ++k) {
-    const std::vector<std::string>& cells = from[k].cells();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (i + kPrefetchDistance < rows.size()) {
-        const auto ahead = static_cast<std::size_t>(rows[i + kPrefetchDistance]);
-        if (ahead < cells.size()) __builtin_prefetch(&cells[ahead]);
-      }
-      columns[k].addCell(cellAt(from[k], rows[i]));
-    }
+    columns[k].addCells(from[k], rows);
   }
 }
 

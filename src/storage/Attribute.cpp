@@ -1,5 +1,7 @@
 #include "storage/Attribute.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <iostream>
 #include <utility>
 
@@ -8,6 +10,11 @@ namespace minidb {
 namespace {
 
 constexpr const char* kAttributeRule = "-------------\n";
+
+// How many positions ahead the gathering addCells asks the processor for a
+// cell. Gathered rows lie scattered over a long column, so each cell is a
+// cache miss the processor cannot foresee; asking early lets misses overlap.
+constexpr std::size_t kPrefetchDistance = 16;
 
 const std::vector<std::string>& noCells() {
   static const std::vector<std::string> empty;
@@ -33,7 +40,54 @@ std::vector<std::string>& Attribute::ownCells() {
   return *values;
 }
 
+std::vector<std::string>& Attribute::ownCellsWithRoom(std::size_t added) {
+  std::vector<std::string>& own = ownCells();
+  const std::size_t needed = own.size() + added;
+  if (needed > own.capacity()) own.reserve(std::max(needed, 2 * own.capacity()));
+  return own;
+}
+
 void Attribute::addCell(std::string cell) { ownCells().push_back(std::move(cell)); }
+
+void Attribute::addRepeatedCell(std::string cell, int count) {
+  if (count < 1) return;
+  std::vector<std::string>& own = ownCellsWithRoom(static_cast<std::size_t>(count));
+  own.insert(own.end(), static_cast<std::size_t>(count), cell);
+}
+
+// In both addCells, holding the source's cells keeps them alive and apart
+// from ours while we append: when the source is this attribute or shares its
+// cells, ownCells then copies ours first.
+
+void Attribute::addCells(const Attribute& source, int count) {
+  if (count < 1) return;
+  const std::shared_ptr<const std::vector<std::string>> from = source.values;
+  std::vector<std::string>& own = ownCellsWithRoom(static_cast<std::size_t>(count));
+  const std::vector<std::string>& cells = from ? *from : noCells();
+  const auto present =
+      static_cast<std::ptrdiff_t>(std::min(cells.size(), static_cast<std::size_t>(count)));
+  own.insert(own.end(), cells.begin(), cells.begin() + present);
+  own.resize(own.size() + static_cast<std::size_t>(count - present));
+}
+
+void Attribute::addCells(const Attribute& source, const std::vector<int>& rows) {
+  const std::shared_ptr<const std::vector<std::string>> from = source.values;
+  std::vector<std::string>& own = ownCellsWithRoom(rows.size());
+  const std::vector<std::string>& cells = from ? *from : noCells();
+  const auto present = [&cells](int row) {
+    return row >= 0 && static_cast<std::size_t>(row) < cells.size();
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i + kPrefetchDistance < rows.size() && present(rows[i + kPrefetchDistance])) {
+      __builtin_prefetch(&cells[static_cast<std::size_t>(rows[i + kPrefetchDistance])]);
+    }
+    if (present(rows[i])) {
+      own.push_back(cells[static_cast<std::size_t>(rows[i])]);
+    } else {
+      own.emplace_back();
+    }
+  }
+}
 
 void Attribute::removeCell(int index) {
   if (index < 0 || index >= getSize()) return;

@@ -23,6 +23,18 @@ class Attribute {
   // Appends `cell` after the last cell. Any string is accepted.
   void addCell(std::string cell);
 
+  // Bulk forms of addCell for the algebra's loops, which copy each cell once
+  // instead of through a by-value argument. `source` may be this attribute or
+  // share its cells. Where `source` has no cell at a position asked for, an
+  // empty cell is appended.
+
+  // Appends `count` copies of `cell`; nothing for a count below 1.
+  void addRepeatedCell(std::string cell, int count);
+  // Appends cells 0 .. count - 1 of `source`, in order.
+  void addCells(const Attribute& source, int count);
+  // Appends the cells of `source` at `rows`, in the order of `rows`.
+  void addCells(const Attribute& source, const std::vector<int>& rows);
+
   // Removes the cell at `index`; the cells after it move up by one.
   // An index outside 0 .. getSize() - 1 changes nothing.
   void removeCell(int index);
@@ -58,6 +70,9 @@ class Attribute {
  private:
   // Gives this attribute cells of its own, copying them if they are shared.
   std::vector<std::string>& ownCells();
+  // ownCells, with room for `added` more cells; capacity grows at least
+  // twofold, so repeated bulk appends stay linear.
+  std::vector<std::string>& ownCellsWithRoom(std::size_t added);
 
   // Null only in a moved-from attribute, which reads as having no cells.
   std::shared_ptr<std::vector<std::string>> values;
