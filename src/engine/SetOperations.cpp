@@ -3,8 +3,11 @@
 // each operation takes expected time linear in the two relations' cells.
 #include "engine/DBEngine.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <utility>
+#include <vector>
 
 #include "engine/TupleIndex.h"
 #include "engine/TupleRows.h"
@@ -32,10 +35,13 @@ bool unionCompatible(const Relation& first, const Relation& second) {
 std::vector<int> rowsFoundIn(const Relation& first, const Relation& second, bool wanted) {
   TupleIndex index(second);
   index.insertAll();
+  const std::vector<std::uint64_t> hashes = hashTuples(first);
   std::vector<int> rows;
-  const int count = first.getTupleCount();
-  for (int row = 0; row < count; ++row) {
-    if (index.contains(first, row) == wanted) rows.push_back(row);
+  for (std::size_t row = 0; row < hashes.size(); ++row) {
+    if (row + kProbeDistance < hashes.size()) index.prefetch(hashes[row + kProbeDistance]);
+    if (index.contains(first, static_cast<int>(row), hashes[row]) == wanted) {
+      rows.push_back(static_cast<int>(row));
+    }
   }
   return rows;
 }
@@ -53,10 +59,17 @@ Relation DBEngine::setUnion(Relation first, Relation second) {
   TupleIndex inFirst(first);
   inFirst.insertAll();
   TupleIndex seenInSecond(second);
+  const std::vector<std::uint64_t>& hashes = seenInSecond.tupleHashes();
   std::vector<int> added;
-  const int secondRows = second.getTupleCount();
-  for (int row = 0; row < secondRows; ++row) {
-    if (!inFirst.contains(second, row) && seenInSecond.insert(row)) added.push_back(row);
+  for (std::size_t row = 0; row < hashes.size(); ++row) {
+    if (row + kProbeDistance < hashes.size()) {
+      inFirst.prefetch(hashes[row + kProbeDistance]);
+      seenInSecond.prefetch(hashes[row + kProbeDistance]);
+    }
+    const int tuple = static_cast<int>(row);
+    if (!inFirst.contains(second, tuple, hashes[row]) && seenInSecond.insert(tuple)) {
+      added.push_back(tuple);
+    }
   }
   if (added.empty() && isWellFormed(first)) return first;
 

@@ -19,15 +19,6 @@ std::uint64_t spread(std::uint64_t value) {
   return value ^ (value >> 31);
 }
 
-std::uint64_t hashTuple(const Relation& relation, int row) {
-  std::uint64_t hash = 0;
-  for (const Attribute& column : relation.attributeList()) {
-    const std::uint64_t cellHash = std::hash<std::string_view>{}(cellAt(column, row));
-    hash = spread(hash ^ cellHash) + 0x9e3779b97f4a7c15ULL;
-  }
-  return hash;
-}
-
 bool tuplesEqual(const Relation& left, int leftRow, const Relation& right, int rightRow) {
   const std::vector<Attribute>& leftColumns = left.attributeList();
   const std::vector<Attribute>& rightColumns = right.attributeList();
@@ -50,28 +41,50 @@ std::size_t slotCountFor(int rows) {
 
 }  // namespace
 
+std::vector<std::uint64_t> hashTuples(const Relation& relation) {
+  const auto rows = static_cast<std::size_t>(relation.getTupleCount());
+  std::vector<std::uint64_t> hashes(rows, 0);
+  for (const Attribute& column : relation.attributeList()) {
+    for (std::size_t row = 0; row < rows; ++row) {
+      const std::uint64_t cellHash =
+          std::hash<std::string_view>{}(cellAt(column, static_cast<int>(row)));
+      hashes[row] = spread(hashes[row] ^ cellHash) + 0x9e3779b97f4a7c15ULL;
+    }
+  }
+  return hashes;
+}
+
 TupleIndex::TupleIndex(const Relation& relation)
     : relation(relation),
+      hashes(hashTuples(relation)),
       slots(slotCountFor(relation.getTupleCount())),
       mask(static_cast<std::uint64_t>(slots.size() - 1)) {}
 
 void TupleIndex::insertAll() {
   const int rows = relation.getTupleCount();
-  for (int row = 0; row < rows; ++row) insert(row);
+  for (int row = 0; row < rows; ++row) {
+    const auto ahead = static_cast<std::size_t>(row) + kProbeDistance;
+    if (ahead < hashes.size()) prefetch(hashes[ahead]);
+    insert(row);
+  }
 }
 
 bool TupleIndex::insert(int row) {
   if (row < 0 || row >= relation.getTupleCount()) return false;
-  const std::uint64_t hash = hashTuple(relation, row);
+  const std::uint64_t hash = hashes[static_cast<std::size_t>(row)];
   Slot& slot = slots[find(relation, row, hash)];
   if (slot.row >= 0) return false;
   slot = Slot{tagOf(hash), row};
   return true;
 }
 
-bool TupleIndex::contains(const Relation& other, int row) const {
+bool TupleIndex::contains(const Relation& other, int row, std::uint64_t hash) const {
   if (row < 0 || row >= other.getTupleCount()) return false;
-  return slots[find(other, row, hashTuple(other, row))].row >= 0;
+  return slots[find(other, row, hash)].row >= 0;
+}
+
+void TupleIndex::prefetch(std::uint64_t hash) const {
+  __builtin_prefetch(&slots[static_cast<std::size_t>(hash & mask)]);
 }
 
 std::size_t TupleIndex::find(const Relation& other, int row, std::uint64_t hash) const {
