@@ -13,6 +13,22 @@ namespace {
 
 constexpr const char* kSelectionName = "TEMP";
 
+// Cells up to this length are compared inline, byte by byte: for the short
+// cells that fill most columns a call to memcmp costs more than the
+// comparison itself.
+constexpr std::size_t kInlineCompareLength = 16;
+
+// Whether `cell` and `value` are the same text, exactly.
+bool sameText(const std::string& cell, const std::string& value) {
+  const std::size_t length = value.size();
+  if (cell.size() != length) return false;
+  if (length > kInlineCompareLength) return cell == value;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (cell[i] != value[i]) return false;
+  }
+  return true;
+}
+
 // The rows, in order, among the first `rows` of `column` whose cell equals
 // `value`; the column's missing cells read as empty.
 std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, int rows) {
@@ -20,7 +36,7 @@ std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, 
   const std::vector<std::string>& cells = column.cells();
   const int present = std::min(rows, column.getSize());
   for (int row = 0; row < present; ++row) {
-    if (cells[static_cast<std::size_t>(row)] == value) matching.push_back(row);
+    if (sameText(cells[static_cast<std::size_t>(row)], value)) matching.push_back(row);
   }
   if (value.empty()) {
     for (int row = present; row < rows; ++row) matching.push_back(row);
@@ -33,8 +49,22 @@ std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, 
 Relation equality(std::string attributeName, std::string value, Relation relation) {
   const Attribute* condition = relation.getAttributeByName(attributeName);
   if (condition == nullptr) return Relation(kSelectionName, emptyColumnsLike(relation));
-  return pickRows(kSelectionName, relation,
-                  rowsEqualTo(*condition, value, relation.getTupleCount()));
+  const std::vector<int> rows = rowsEqualTo(*condition, value, relation.getTupleCount());
+  if (rows.size() == static_cast<std::size_t>(relation.getTupleCount())) {
+    return pickRows(kSelectionName, relation, rows);
+  }
+  // Every picked cell of the condition attribute equals `value`, so its
+  // result column is `value` repeated: the column need not be read again.
+  std::vector<Attribute> columns = emptyColumnsLike(relation);
+  const std::vector<Attribute>& from = relation.attributeList();
+  for (std::size_t k = 0; k < from.size(); ++k) {
+    if (&from[k] == condition) {
+      columns[k].addRepeatedCell(value, static_cast<int>(rows.size()));
+    } else {
+      columns[k].addCells(from[k], rows);
+    }
+  }
+  return Relation(kSelectionName, std::move(columns));
 }
 
 }  // namespace minidb

@@ -63,6 +63,24 @@ TEST(SelectionTest, KeepsInOrderTheTuplesWhoseCellEqualsTheValueExactly) {
   EXPECT_EQ(contentsOf(input), contentsOf("Food", kColumns, kFood));
 }
 
+TEST(SelectionTest, ComparesShortAndLongCellsToTheirLastCharacter) {
+  // Cells of up to 16 characters are compared inline, longer ones otherwise.
+  const std::string longCell(40, 'w');
+  const std::vector<Column> columns = {{"text"}, {"row"}};
+  const Tuples tuples = {{"sixteen-letters!", "0"},
+                         {"sixteen-letters?", "1"},
+                         {longCell + "1", "2"},
+                         {longCell + "2", "3"},
+                         {longCell, "4"}};
+  const Relation input = makeRelation("Texts", columns, tuples);
+  DBEngine engine;
+  for (std::size_t row = 0; row < tuples.size(); ++row) {
+    EXPECT_EQ(contentsOf(engine.selection("text", tuples[row][0], input)),
+              contentsOf("TEMP", columns, {tuples[row]}))
+        << tuples[row][0];
+  }
+}
+
 TEST(SelectionTest, UnknownAttributeGivesTempWithTheAttributesAndNoTuples) {
   struct Case {
     Relation input;
