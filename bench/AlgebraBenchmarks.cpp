@@ -39,7 +39,7 @@ ResultShape shapeOf(const QueryResult& result) {
 void expectShape(benchmark::State& state, const ResultShape& actual, const ResultShape& expected) {
   expectRows(state, actual.rows, expected.rows);
   if (actual.cells != expected.cells) {
-    failRun(state, "result has " + std::to_string(actual.cells) + " cells, expected " +
+    failRun(state, "result has " + std::to_string(actual.cells) + " cells, the other engine's " +
                        std::to_string(expected.cells));
   }
   state.counters["rows"] = static_cast<double>(actual.rows);

@@ -10,7 +10,8 @@ bool failed = false;
 
 void failRun(benchmark::State& state, const std::string& message) {
   failed = true;
-  state.SkipWithError(message.c_str());
+  // The run reports its first failure; Google Benchmark takes only one.
+  if (!state.error_occurred()) state.SkipWithError(message.c_str());
 }
 
 void expectRows(benchmark::State& state, long actual, long expected) {

@@ -9,7 +9,7 @@
 
 namespace minidb::bench {
 
-// Fails the run of `state` with `message`.
+// Fails the run of `state` with `message`, unless it has failed already.
 void failRun(benchmark::State& state, const std::string& message);
 
 // Fails the run unless `actual` equals `expected`, naming both.
