@@ -103,10 +103,8 @@ void Relation::insertFromRelation(Relation other) {
     }
   }
   for (std::size_t k = 0; k < attributes.size(); ++k) {
-    Attribute& target = attributes[k];
-    const std::vector<std::string>& source = other.attributes[k].cells();
-    target.reserveCells(target.getSize() + static_cast<int>(source.size()));
-    for (const std::string& cell : source) target.addCell(cell);
+    const Attribute& source = other.attributes[k];
+    attributes[k].addCells(source, source.getSize());
   }
 }
 
