@@ -20,8 +20,7 @@ bool isWellFormed(const Relation& relation) {
 Attribute fitToRows(const Attribute& column, int rows) {
   if (column.getSize() == rows) return column;
   Attribute fitted(column.getName(), column.getType(), column.isKey());
-  fitted.reserveCells(rows);
-  for (int row = 0; row < rows; ++row) fitted.addCell(cellAt(column, row));
+  fitted.addCells(column, rows);
   return fitted;
 }
 
