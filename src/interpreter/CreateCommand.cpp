@@ -32,14 +32,13 @@ bool readSize(std::string_view text, int& size) {
   return std::from_chars(text.data(), text.data() + text.size(), size).ec == std::errc();
 }
 
-// WORD(size) - the type word is the text before the first "(", the size opens
-// the text between it and the next ")". False when the token has no such
-// brackets or no size.
+// WORD(size) - the type word is the text before the token's first "(", the
+// size opens the text between it and the token's first ")". False when the
+// token has no such brackets (a ")" before the "(" included) or no size.
 bool readSizedType(const std::string& token, PAttribute& column) {
   std::size_t open = token.find('(');
-  if (open == std::string::npos) return false;
-  std::size_t close = token.find(')', open + 1);
-  if (close == std::string::npos) return false;
+  std::size_t close = token.find(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return false;
   int size = 0;
   if (!readSize(std::string_view(token).substr(open + 1, close - open - 1), size)) return false;
   column.setPAttributeType(token.substr(0, open));

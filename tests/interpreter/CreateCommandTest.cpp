@@ -65,13 +65,13 @@ TEST_F(CreateCommandTest, AcceptsIntegerAndSizedTypesWhoseSizeFitsAnInt) {
       "CHAR(1)x",
       "VARCHAR(4)(5)",
       "(3)",
-      "V)AR(3)",
   };
   const char* const rejected[] = {
       "integer",
       "VARCHAR",
       "VARCHAR(20",
       "VARCHAR)20(",
+      "V)AR(3)",
       "VARCHAR()",
       "VARCHAR(x)",
       "VARCHAR(+)",
