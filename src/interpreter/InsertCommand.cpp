@@ -17,9 +17,9 @@ namespace {
 // out first.
 bool readValues(TokenCursor& cursor, std::vector<PExpression>& values) {
   while (!cursor.is(")")) {
-    if (cursor.is(",")) cursor.skip();
-    if (cursor.atEnd()) return false;
-    values.emplace_back(cursor.take());
+    std::string value;
+    if (!cursor.takeListItem(value)) return false;
+    values.emplace_back(std::move(value));
   }
   return true;
 }
@@ -42,51 +42,32 @@ bool readExpression(TokenCursor& cursor, PExpression& expression) {
 
 TokenList insertCMD(TokenList tokens) {
   TokenCursor cursor(std::move(tokens));
-  if (!cursor.is("INTO")) {
-    reportSyntaxError();
-    return std::move(cursor).rest();
-  }
+  if (!cursor.is("INTO")) return rejectStatement(std::move(cursor));
   cursor.skip();
-  if (cursor.atEnd()) {
-    reportSyntaxError();
-    return {};
-  }
+  if (cursor.atEnd()) return rejectStatement(std::move(cursor));
   PRelation relation(cursor.take());
-  if (cursor.atEnd()) {
-    reportSyntaxError();
-    return {};
-  }
-  if (!cursor.is("VALUES") || !cursor.is("FROM", 1)) {
-    reportSyntaxError();
-    return std::move(cursor).rest();
-  }
+  if (!cursor.is("VALUES") || !cursor.is("FROM", 1)) return rejectStatement(std::move(cursor));
   cursor.skip();
   cursor.skip();
 
   if (cursor.is("(")) {
     cursor.skip();
     std::vector<PExpression> values;
-    if (!readValues(cursor, values)) {
-      reportSyntaxError();
-      return {};
-    }
+    if (!readValues(cursor, values)) return rejectStatement(std::move(cursor));
     std::cout << "Inserting: ";
     for (const PExpression& value : values) std::cout << value.getPExpression() << " ";
     std::cout << "into " << relation.getName() << ".\n";
   } else if (cursor.is("RELATION")) {
     cursor.skip();
     PExpression expression;
-    if (!readExpression(cursor, expression)) {
-      reportSyntaxError();
-      return {};
-    }
+    if (!readExpression(cursor, expression)) return rejectStatement(std::move(cursor));
     std::cout << "Inserting: " << expression.getPExpression() << " into " << relation.getName()
               << ".\n";
-  } else if (cursor.atEnd()) {
-    reportSyntaxError();
   } else {
-    reportSyntaxError();
-    reportSyntaxError();
+    // A form word that is neither "(" nor "RELATION" is reported twice; a
+    // list that ends here has simply run out.
+    if (!cursor.atEnd()) reportSyntaxError();
+    return rejectStatement(std::move(cursor));
   }
   return std::move(cursor).rest();
 }

@@ -10,6 +10,9 @@
 
 namespace minidb {
 
+// The text of a piece of a statement that has not been given.
+inline constexpr const char* kPlaceholder = "~";
+
 // The name of a relation.
 class PRelation {
  public:
@@ -19,7 +22,7 @@ class PRelation {
   std::string getName() const { return relationName; }
 
  private:
-  std::string relationName = "~";
+  std::string relationName = kPlaceholder;
 };
 
 // An attribute's name, its type word ("INTEGER", or the part of a sized type
@@ -31,8 +34,8 @@ class PAttribute {
   void setPAttributeSize(int value) { attributeSize = value; }
 
  private:
-  std::string attributeName = "~";
-  std::string attributeType = "~";
+  std::string attributeName = kPlaceholder;
+  std::string attributeType = kPlaceholder;
   int attributeSize = 0;
 };
 
@@ -43,7 +46,7 @@ class POperand {
   std::string getPOperand() const { return operandText; }
 
  private:
-  std::string operandText = "~";
+  std::string operandText = kPlaceholder;
 };
 
 // A comparison operator.
@@ -53,7 +56,7 @@ class POp {
   std::string getPOp() const { return opText; }
 
  private:
-  std::string opText = "~";
+  std::string opText = kPlaceholder;
 };
 
 // A comparison: its operator, then its two operands.
@@ -71,34 +74,41 @@ class PComparison {
   POperand rightOperand;
 };
 
-// The operations an expression may apply; no statement fills them yet.
-struct PSelection {
-  std::string selectionText = "~";
+// The operations an expression may apply. No statement fills them: they only
+// hold their placeholders, and offer nothing but construction and copying.
+class PSelection {
+ private:
+  std::string selectionText = kPlaceholder;
 };
 
-struct PProjection {
-  std::string firstText = "~";
-  std::string secondText = "~";
+class PProjection {
+ private:
+  std::string firstText = kPlaceholder;
+  std::string secondText = kPlaceholder;
 };
 
-struct PRenaming {
-  std::string firstText = "~";
-  std::string secondText = "~";
+class PRenaming {
+ private:
+  std::string firstText = kPlaceholder;
+  std::string secondText = kPlaceholder;
 };
 
-struct PUnion {
-  std::string firstText = "~";
-  std::string secondText = "~";
+class PUnion {
+ private:
+  std::string firstText = kPlaceholder;
+  std::string secondText = kPlaceholder;
 };
 
-struct PDifference {
-  std::string firstText = "~";
-  std::string secondText = "~";
+class PDifference {
+ private:
+  std::string firstText = kPlaceholder;
+  std::string secondText = kPlaceholder;
 };
 
-struct PProduct {
-  std::string firstText = "~";
-  std::string secondText = "~";
+class PProduct {
+ private:
+  std::string firstText = kPlaceholder;
+  std::string secondText = kPlaceholder;
 };
 
 // A relational expression: a sub-record for an atomic relation and one for

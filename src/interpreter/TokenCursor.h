@@ -32,6 +32,16 @@ class TokenCursor {
     if (!atEnd()) ++position;
   }
 
+  // Where a list item is expected: steps over one "," separator, if there is
+  // one, and consumes the token after it into `item`. False, with `item`
+  // unchanged, when no token is left for the item.
+  bool takeListItem(std::string& item) {
+    if (is(",")) skip();
+    if (atEnd()) return false;
+    item = take();
+    return true;
+  }
+
   // The tokens not consumed, in order.
   std::vector<std::string> rest() && {
     tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(position));

@@ -1,1 +1,62 @@
+// SHOW, SAVE, CLOSE, OPEN and EXIT: their length and shape tests.
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "interpreter/InterpreterFixture.h"
+#include "interpreter/Parserv4.h"
+#include "support/CapturedOutput.h"
+
+namespace minidb {
+namespace {
+
+using SingleRelationCommandsTest = InterpreterTest;
+
+TEST_F(SingleRelationCommandsTest, ReportOnlyWhatIsTooLongOrMisshapen) {
+  const LineCase cases[] = {
+      {"SHOW Dogs ;", "TokenList: SHOW  Dogs  ;  "},
+      {"SHOW ;", "TokenList: SHOW  ;  "},
+      {"SHOW Dogs animals ;", "TokenList: SHOW  Dogs  animals  ;  " + kSyntaxError},
+      {"SHOW a b c d ;", "TokenList: SHOW  a  b  c  d  ;  " + kSyntaxError},
+      {"SAVE Dogs ;", "TokenList: SAVE  Dogs  ;  "},
+      {"SAVE Dogs animals ;", "TokenList: SAVE  Dogs  animals  ;  " + kSyntaxError},
+      {"CLOSE Dogs ;", "TokenList: CLOSE  Dogs  ;  "},
+      {"CLOSE Dogs animals ;", "TokenList: CLOSE  Dogs  animals  ;  " + kSyntaxError},
+      {"OPEN ;", "TokenList: OPEN  ;  "},
+      {"OPEN Dogs ;", "TokenList: OPEN  Dogs  ;  " + kSyntaxError},
+      {"EXIT ;", "TokenList: EXIT  ;  Passing command: EXIT\n"},
+      {"EXIT Dogs ;",
+       "TokenList: EXIT  Dogs  ;  ERROR: missing semicolon!\nPassing command: EXIT\n"},
+      {"EXIT ; ; ;", "TokenList: EXIT  ;  ;  ;  Passing command: EXIT\n"},
+  };
+  for (const LineCase& c : cases) EXPECT_EQ(run(c.line), c.expected) << c.line;
+}
+
+TEST(SingleRelationCommands, CalledDirectlyReturnTheirListUnchanged) {
+  const struct {
+    const char* name;
+    TokenList (*handler)(TokenList);
+    TokenList tokens;
+    std::string expected;
+  } cases[] = {
+      {"exitCMD", exitCMD, {"SHOW", ";"}, "Wrong function/syntax error!\nPassing command: SHOW\n"},
+      {"exitCMD",
+       exitCMD,
+       {},
+       "ERROR: missing semicolon!\nWrong function/syntax error!\nPassing command: \n"},
+      {"exitCMD", exitCMD, {"EXIT"}, "ERROR: missing semicolon!\nPassing command: EXIT\n"},
+      // Without a token after the keyword there is no relation to record.
+      {"showCMD", showCMD, {}, kSyntaxError},
+      {"saveCMD", saveCMD, {"SAVE"}, kSyntaxError},
+      {"closeCMD", closeCMD, {"CLOSE", "a", "b", ";"}, kSyntaxError},
+      {"openCMD", openCMD, {"OPEN", "a"}, ""},
+  };
+  for (const auto& c : cases) {
+    testing::CapturedOutput output;
+    EXPECT_EQ(c.handler(c.tokens), c.tokens) << c.name;
+    EXPECT_EQ(output.take(), c.expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace minidb
