@@ -1,8 +1,8 @@
 // INSERT INTO: the literal-tuple and the relation-expression forms.
+#include <cstddef>
 #include <iostream>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "interpreter/ParseRecords.h"
 #include "interpreter/Parserv4.h"
@@ -13,15 +13,27 @@ namespace minidb {
 
 namespace {
 
-// ( {[,] value} ) - stops before the closing ")". False when the list runs
-// out first.
-bool readValues(TokenCursor& cursor, std::vector<PExpression>& values) {
-  while (!cursor.is(")")) {
-    std::string value;
-    if (!cursor.takeListItem(value)) return false;
-    values.emplace_back(std::move(value));
+// Whether the value list ( {[,] value} ) at the front closes with its ")"
+// before the tokens run out; reads ahead without consuming. A "," is a
+// separator only where a value is expected: the token after it is a value,
+// even a ")".
+bool valueListCloses(const TokenCursor& cursor) {
+  for (std::size_t ahead = 0; ahead < cursor.remaining(); ++ahead) {
+    if (cursor.is(")", ahead)) return true;
+    if (cursor.is(",", ahead)) ++ahead;
   }
-  return true;
+  return false;
+}
+
+// Prints each value of a list known to close, front to back, and stops
+// before the ")". Each value's record is made, printed and let go in turn,
+// so a long tuple needs no list of records.
+void printValues(TokenCursor& cursor) {
+  std::string text;
+  while (!cursor.is(")") && cursor.takeListItem(text)) {
+    PExpression value(std::move(text));
+    std::cout << value.getPExpression() << " ";
+  }
 }
 
 // RELATION {token} - the tokens up to the ";" joined with no separator. The
@@ -52,10 +64,12 @@ TokenList insertCMD(TokenList tokens) {
 
   if (cursor.is("(")) {
     cursor.skip();
-    std::vector<PExpression> values;
-    if (!readValues(cursor, values)) return rejectStatement(std::move(cursor));
+    if (!valueListCloses(cursor)) {
+      cursor.skipRest();
+      return rejectStatement(std::move(cursor));
+    }
     std::cout << "Inserting: ";
-    for (const PExpression& value : values) std::cout << value.getPExpression() << " ";
+    printValues(cursor);
     std::cout << "into " << relation.getName() << ".\n";
   } else if (cursor.is("RELATION")) {
     cursor.skip();

@@ -15,6 +15,9 @@ class TokenCursor {
 
   bool atEnd() const { return position >= tokens.size(); }
 
+  // How many tokens are not consumed yet.
+  std::size_t remaining() const { return atEnd() ? 0 : tokens.size() - position; }
+
   // Whether the token `ahead` places past the front exists and equals `text`.
   bool is(const char* text, std::size_t ahead = 0) const {
     return position + ahead < tokens.size() && tokens[position + ahead] == text;
@@ -31,6 +34,9 @@ class TokenCursor {
   void skip() {
     if (!atEnd()) ++position;
   }
+
+  // Consumes every token left.
+  void skipRest() { position = tokens.size(); }
 
   // Where a list item is expected: steps over one "," separator, if there is
   // one, and consumes the token after it into `item`. False, with `item`
