@@ -31,20 +31,25 @@ Attribute::Attribute(std::string name, std::string type, bool key)
       type(std::move(type)),
       key(key) {}
 
-std::vector<std::string>& Attribute::ownCells() {
-  if (!values) {
-    values = std::make_shared<std::vector<std::string>>();
-  } else if (values.use_count() > 1) {
-    values = std::make_shared<std::vector<std::string>>(*values);
+std::vector<std::string>& Attribute::ownCells(std::size_t capacity) {
+  if (values && values.use_count() == 1) {
+    if (capacity > values->capacity()) values->reserve(capacity);
+    return *values;
   }
+  // Shared or moved-from: a vector of our own, made large enough at once so
+  // that each cell is copied a single time.
+  auto own = std::make_shared<std::vector<std::string>>();
+  own->reserve(std::max(capacity, cells().size()));
+  own->insert(own->end(), cells().begin(), cells().end());
+  values = std::move(own);
   return *values;
 }
 
 std::vector<std::string>& Attribute::ownCellsWithRoom(std::size_t added) {
-  std::vector<std::string>& own = ownCells();
-  const std::size_t needed = own.size() + added;
-  if (needed > own.capacity()) own.reserve(std::max(needed, 2 * own.capacity()));
-  return own;
+  const std::size_t needed = cells().size() + added;
+  // Cells still shared are copied anyway, so their capacity does not count.
+  const std::size_t capacity = values && values.use_count() == 1 ? values->capacity() : 0;
+  return ownCells(needed > capacity ? std::max(needed, 2 * capacity) : 0);
 }
 
 void Attribute::addCell(std::string cell) { ownCells().push_back(std::move(cell)); }
@@ -114,7 +119,7 @@ std::vector<std::string> Attribute::getValues() const { return cells(); }
 const std::vector<std::string>& Attribute::cells() const { return values ? *values : noCells(); }
 
 void Attribute::reserveCells(int count) {
-  if (count > getSize()) ownCells().reserve(static_cast<std::size_t>(count));
+  if (count > getSize()) ownCells(static_cast<std::size_t>(count));
 }
 
 std::string Attribute::getName() const { return name; }

@@ -68,8 +68,9 @@ class Attribute {
   void display() const;
 
  private:
-  // Gives this attribute cells of its own, copying them if they are shared.
-  std::vector<std::string>& ownCells();
+  // Gives this attribute cells of its own, copying them if they are shared,
+  // with room for at least `capacity` cells.
+  std::vector<std::string>& ownCells(std::size_t capacity = 0);
   // ownCells, with room for `added` more cells; capacity grows at least
   // twofold, so repeated bulk appends stay linear.
   std::vector<std::string>& ownCellsWithRoom(std::size_t added);
