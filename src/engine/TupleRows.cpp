@@ -67,8 +67,8 @@ Relation pickRows(std::string name, const Relation& source, const std::vector<in
   if (rows.size() == static_cast<std::size_t>(source.getTupleCount()) && isWellFormed(source)) {
     return Relation(std::move(name), source.attributeList());
   }
+  // Each column makes room for all the rows as it takes them.
   std::vector<Attribute> columns = emptyColumnsLike(source);
-  reserveRows(columns, rows.size());
   appendRows(columns, source, rows);
   return Relation(std::move(name), std::move(columns));
 }
