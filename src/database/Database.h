@@ -1,0 +1,85 @@
+// Database carries statement lines out against the catalog of the engine it
+// owns (execute mode): relations with typed attributes and a key, conditions,
+// relation expressions and the files of relations. It prints nothing and
+// throws nothing: every outcome, errors included, comes back as a result.
+//
+// Every line handed to execute is appended to the engine's command log before
+// it runs, accepted or not; executeUnlogged runs a line without logging it
+// (the lines of a file the shell reads with .read, the statements of a
+// relation file), and log records a line that is not a statement (a shell
+// command). The log is written with saveLog.
+//
+// A relation's key is the set of its attributes flagged as key
+// (Attribute::isKey), or all its attributes when none is. No two tuples of a
+// relation are equal on its key, and every statement either succeeds whole
+// or changes nothing.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/DBEngine.h"
+#include "storage/Relation.h"
+
+namespace minidb {
+
+// What one line came to.
+struct ExecuteResult {
+  bool succeeded = true;
+  // Why the statement was refused, in the user's words, without the
+  // "Error: " that the shell puts before it; empty on success.
+  std::string error;
+  // The relation a SHOW produced.
+  std::optional<Relation> shown;
+  // Whether the line was an EXIT statement (first token "EXIT", last ";"),
+  // even a refused one.
+  bool exit = false;
+};
+
+class Database {
+ public:
+  Database();
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Logs `line`, then carries it out.
+  ExecuteResult execute(std::string line);
+  // Carries `line` out without logging it.
+  ExecuteResult executeUnlogged(const std::string& line);
+  // Appends `line` to the command log and does nothing else.
+  void log(std::string line);
+
+  // Writes the command log to `path`, replacing the file only once the new
+  // one is complete. False, with `reason` set (the system's description),
+  // when it cannot; the old file then stays as it was.
+  bool saveLog(const std::string& path, std::string& reason) const;
+
+  // The relations' names, in order of creation.
+  std::vector<std::string> relationNames() const;
+  // The relation named `name`, or nullptr. Valid while it is in the catalog
+  // and until the next statement changes it.
+  const Relation* findRelation(const std::string& name) const;
+  // The CREATE TABLE statement of the relation named `name`, as it would be
+  // typed, with a PRIMARY KEY clause only where the relation has one; empty
+  // when there is no such relation.
+  std::string schema(const std::string& name) const;
+
+  // Enters `relation`, under its own name, into the catalog as a new
+  // relation. Its attributes' types must be "INTEGER" or "VARCHAR(n)" and
+  // its cells values of them; refused when the name is invalid or taken, or
+  // two tuples are equal on the key. Serves the shell's .import and OPEN.
+  ExecuteResult addRelation(Relation relation);
+
+  // The engine, for what the interface above does not cover.
+  DBEngine& engine();
+  const DBEngine& engine() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state;
+};
+
+}  // namespace minidb
