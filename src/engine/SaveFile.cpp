@@ -83,4 +83,26 @@ bool replaceFileWithLines(const std::string& path, const std::vector<std::string
   return ok;
 }
 
+bool replaceFile(const std::string& path, std::string_view contents, int& error) {
+  error = 0;
+  std::string temporaryPath;
+  int fd = createTemporaryBeside(path, temporaryPath);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  FileWriter writer(fd);
+  writer.write(contents);
+  bool ok = writer.flush();
+  if (!ok && error == 0) error = errno != 0 ? errno : EIO;
+  ok = ok && ::fsync(fd) == 0;
+  if (!ok && error == 0) error = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok && error == 0) error = errno;
+  ok = ok && std::rename(temporaryPath.c_str(), path.c_str()) == 0;
+  if (!ok && error == 0) error = errno;
+  if (!ok) ::unlink(temporaryPath.c_str());
+  return ok;
+}
+
 }  // namespace minidb
