@@ -2,7 +2,8 @@
 // the relational-algebra operations.
 //
 // The catalog holds the engine's own copies of its tables, in order of
-// creation; tables enter it only through createTable. The command log holds
+// creation; tables enter it only through createTable, and a table stays at
+// one address for as long as it is in the catalog. The command log holds
 // every statement line handed to storeCommands, unchanged and in order of
 // arrival; save writes it to "savefile.txt" in the working directory.
 //
@@ -14,6 +15,7 @@
 // neither copied nor moved. Not thread-safe.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,9 @@ class DBEngine {
   std::vector<Relation> getRelations() const;
 
   // The catalog's own first table named `tableName`, or nullptr when there is
-  // none. Changes made through the result change the catalog.
+  // none. Changes made through the result change the catalog. The pointer
+  // stays valid while the table is in the catalog, however many tables are
+  // created after it.
   Relation* getTableFromName(const std::string& tableName);
   const Relation* getTableFromName(const std::string& tableName) const;
 
@@ -89,7 +93,8 @@ class DBEngine {
   Relation setIntersection(Relation first, Relation second);
 
  private:
-  std::vector<Relation> relations;
+  // A deque, so that appending a table never moves the ones before it.
+  std::deque<Relation> relations;
   std::vector<std::string> commands;
 };
 
