@@ -32,6 +32,8 @@ Relation DBEngine::selection(std::string attributeName, std::string value, Relat
 Relation DBEngine::projection(std::vector<std::string> attributeNames, Relation relation) {
   // Every chosen column keeps one cell per tuple of the input, so the
   // projection holds exactly the input's tuples even if a later column leads.
+  // A name takes every attribute that bears it, not only the first, so the
+  // search is not Relation::findAttribute.
   const int rows = relation.getTupleCount();
   std::vector<Attribute> chosen;
   for (const std::string& name : attributeNames) {
