@@ -48,7 +48,7 @@ std::vector<int> rowsFoundIn(const Relation& first, const Relation& second, bool
 
 }  // namespace
 
-Relation DBEngine::setUnion(Relation first, Relation second) {
+Relation DBEngine::setUnion(Relation first, Relation second) const {
   if (!unionCompatible(first, second)) {
     std::cout << kUnionRefused;
     return first;
@@ -80,7 +80,7 @@ Relation DBEngine::setUnion(Relation first, Relation second) {
   return Relation(first.getTableName(), std::move(columns));
 }
 
-Relation DBEngine::setDifference(Relation first, Relation second) {
+Relation DBEngine::setDifference(Relation first, Relation second) const {
   if (!unionCompatible(first, second)) {
     std::cout << kDifferenceRefused;
     return first;
@@ -88,7 +88,7 @@ Relation DBEngine::setDifference(Relation first, Relation second) {
   return pickRows(first.getTableName(), first, rowsFoundIn(first, second, false));
 }
 
-Relation DBEngine::setIntersection(Relation first, Relation second) {
+Relation DBEngine::setIntersection(Relation first, Relation second) const {
   if (!unionCompatible(first, second)) {
     std::cout << kIntersectionRefused;
     return first;
