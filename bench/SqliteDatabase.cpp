@@ -48,9 +48,9 @@ void SqliteDatabase::load(const TableShape& shape) {
   execute("COMMIT");
 }
 
-SqliteQuery::SqliteQuery(SqliteDatabase& database, const std::string& sql,
+SqliteQuery::SqliteQuery(SqliteDatabase& owner, const std::string& sql,
                          const std::vector<std::string>& parameters)
-    : database(database) {
+    : database(owner) {
   if (sqlite3_prepare_v2(database.handle(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
     database.fail("prepare " + sql);
     return;

@@ -11,7 +11,7 @@ namespace minidb {
 
 class TokenCursor {
  public:
-  explicit TokenCursor(std::vector<std::string> tokens) : tokens(std::move(tokens)) {}
+  explicit TokenCursor(std::vector<std::string> statement) : tokens(std::move(statement)) {}
 
   bool atEnd() const { return position >= tokens.size(); }
 

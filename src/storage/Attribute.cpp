@@ -26,11 +26,11 @@ const std::vector<std::string>& noCells() {
 
 Attribute::Attribute() : Attribute("", "", false) {}
 
-Attribute::Attribute(std::string name, std::string type, bool key)
+Attribute::Attribute(std::string attributeName, std::string typeText, bool keyFlag)
     : values(std::make_shared<std::vector<std::string>>()),
-      name(std::move(name)),
-      type(std::move(type)),
-      key(key) {}
+      name(std::move(attributeName)),
+      type(std::move(typeText)),
+      key(keyFlag) {}
 
 std::vector<std::string>& Attribute::ownCells(std::size_t capacity) {
   if (values && values.use_count() == 1) {

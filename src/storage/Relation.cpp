@@ -18,10 +18,10 @@ constexpr const char* kNoSuchAttribute =
 
 }  // namespace
 
-Relation::Relation(std::string tableName) : tableName(std::move(tableName)) {}
+Relation::Relation(std::string name) : tableName(std::move(name)) {}
 
-Relation::Relation(std::string tableName, std::vector<Attribute> attributes)
-    : tableName(std::move(tableName)), attributes(std::move(attributes)) {}
+Relation::Relation(std::string name, std::vector<Attribute> columns)
+    : tableName(std::move(name)), attributes(std::move(columns)) {}
 
 void Relation::insertAttributes(std::vector<Attribute> added) {
   attributes.reserve(attributes.size() + added.size());

@@ -250,9 +250,9 @@ TEST_P(AlgebraAgainstSqliteTest, DifferenceAndIntersection) {
 INSTANTIATE_TEST_SUITE_P(Seeds, AlgebraAgainstSqliteTest,
                          ::testing::Values(Setting{1, 1}, Setting{2, 1}, Setting{3, 2},
                                            Setting{4, 3}, Setting{5, 3}, Setting{6, 3}),
-                         [](const ::testing::TestParamInfo<Setting>& info) {
-                           return "seed" + std::to_string(info.param.seed) + "_columns" +
-                                  std::to_string(info.param.columns);
+                         [](const ::testing::TestParamInfo<Setting>& setting) {
+                           return "seed" + std::to_string(setting.param.seed) + "_columns" +
+                                  std::to_string(setting.param.columns);
                          });
 
 }  // namespace
