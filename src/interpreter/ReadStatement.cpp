@@ -29,7 +29,7 @@ bool startsWithWord(const std::string& line, std::size_t start, std::string_view
          (start + word.size() == line.size() || isWhitespace(line[start + word.size()]));
 }
 
-bool isWord(const Token& token, std::string_view word) {
+bool isWord(const TokenView& token, std::string_view word) {
   return !token.quoted && token.text == word;
 }
 
@@ -42,7 +42,7 @@ bool readExitLine(const std::string& line, Statement& statement, std::string& er
   if (!shape.exits) return false;
   statement.emplace<ExitStatement>();
   if (shape.extraWords) {
-    error = "expected \";\" at token 2, found " + describeToken(Token{words[1], false, 2});
+    error = "expected \";\" at token 2, found " + describeToken(words[1], false);
   }
   return true;
 }
@@ -72,10 +72,12 @@ bool readStatement(const std::string& line, Statement& statement, std::string& e
     return error.empty();
   }
 
-  std::vector<Token> tokens;
-  tokens.reserve(16);
-  if (!readTokens(line, tokens, error)) return false;
-  const Token& first = tokens.front();
+  // Kept from line to line, so that reading one allocates nothing for its
+  // tokens once they have grown to fit.
+  thread_local std::vector<TokenView> tokens;
+  thread_local std::string unquoted;
+  if (!splitLine(line, tokens, unquoted, error)) return false;
+  const TokenView& first = tokens.front();
   const bool assignment = tokens.size() >= 2 && isWord(tokens[1], "<-");
   const std::string_view keyword = first.quoted ? std::string_view() : first.text;
   const bool known = assignment || keyword == "INSERT" || keyword == "CREATE" ||

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -130,6 +131,6 @@ bool readStatement(const std::string& line, Statement& statement, std::string& e
 
 // Whether `name` is a valid relation or attribute name: a letter or "_", then
 // letters, digits or "_", at most 64 bytes, and not a keyword.
-bool isValidName(const std::string& name);
+bool isValidName(std::string_view name);
 
 }  // namespace minidb
