@@ -125,13 +125,11 @@ bool readPrimaryKey(StatementReader& reader, CreateStatement& statement) {
   statement.hasPrimaryKey = true;
   if (reader.is(")") || reader.is(",")) reader.refuse(reader.expected("a key attribute name"));
   while (!reader.is(")")) {
-    Token key;
     if (reader.is(",")) reader.skip();
     if (reader.is(";")) reader.expect(")");
     if (reader.atEnd()) return false;
     reader.expectName("a key attribute name");
-    key = reader.take();
-    statement.primaryKey.push_back(std::move(key));
+    reader.take(statement.primaryKey.emplace_back());
   }
   return true;
 }
