@@ -1,5 +1,6 @@
 #include "shell/ShellOutput.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,7 +67,11 @@ bool ShellOutput::handOn() {
       next += written;
     } else if (written < 0 && errno == EINTR) {
       // A reader that does not read must not keep a stopped shell waiting.
-      stopped = receivedStopSignal() != 0;
+      // Ctrl-C drops only what was being written: at a terminal the session
+      // goes on.
+      int signalNumber = receivedStopSignal();
+      if (signalNumber == SIGINT) next = end;
+      stopped = signalNumber != 0 && signalNumber != SIGINT;
     } else {
       failedWrite = written < 0 ? errno : EIO;
     }

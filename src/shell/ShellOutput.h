@@ -7,7 +7,8 @@
 //   when told to: someone watching a terminal needs each line as it is
 //   printed, while a file or a pipe gets the same bytes in fewer writes;
 // - remembers the first write that failed, and from then on writes nothing
-//   (std::cout goes bad); so does a write that a stop signal interrupted.
+//   (std::cout goes bad); so does a write that SIGTERM or SIGHUP
+//   interrupted, while SIGINT drops only the piece being written.
 #pragma once
 
 #include <streambuf>
@@ -29,7 +30,7 @@ class ShellOutput : public std::streambuf {
   void flush();
 
   // The errno of the first write that failed, 0 while none has. A write cut
-  // short by a stop signal is no failure: the signal has ended the session.
+  // short by a signal is no failure.
   int writeError() const { return failedWrite; }
 
   bool isLineOpen() const;
