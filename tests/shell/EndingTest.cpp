@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -179,16 +180,16 @@ TEST_F(EndingTest, AKillDuringTheSaveLeavesTheOldFileOrTheNewAndNothingElse) {
   auto wholeRun = std::chrono::steady_clock::now() - started;
 
   constexpr int kKills = 30;
-  for (int kill = 0; kill < kKills; ++kill) {
+  for (int attempt = 0; attempt < kKills; ++attempt) {
     writeFile(directory / "savefile.txt", oldLog);
     RunningProgram shell(kShell, {"script.txt"}, directory.path(), options);
-    std::this_thread::sleep_for(wholeRun * kill / kKills);
+    std::this_thread::sleep_for(wholeRun * attempt / kKills);
     shell.signal(SIGKILL);
     shell.wait();
     std::string saved = saveFile();
-    EXPECT_TRUE(saved == oldLog || saved == newLog) << "kill " << kill << ": " << saved.size();
+    EXPECT_TRUE(saved == oldLog || saved == newLog) << "kill " << attempt << ": " << saved.size();
     EXPECT_EQ(entries(), (std::vector<std::string>{"savefile.txt", "script.txt"}))
-        << "kill " << kill;
+        << "kill " << attempt;
   }
 }
 
