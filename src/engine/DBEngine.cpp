@@ -1,5 +1,6 @@
 #include "engine/DBEngine.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
@@ -16,10 +17,23 @@ constexpr const char* kSaveFailed = "Failure to save: savefile.txt could not be 
 
 DBEngine::DBEngine() = default;
 
-void DBEngine::storeCommands(std::string line) { commands.push_back(std::move(line)); }
+void DBEngine::storeCommands(std::string line) {
+  // Grown by hand, so that a line and its "\n" reallocate the log at most
+  // once, and a failed allocation leaves it unchanged.
+  std::size_t needed = commandLog.size() + line.size() + 1;
+  if (needed > commandLog.capacity())
+    commandLog.reserve(std::max(needed, 2 * commandLog.capacity()));
+  commandLog.append(line);
+  commandLog.push_back('\n');
+}
+
+bool DBEngine::saveLog(const std::string& path, int& error) const {
+  return replaceFile(path, commandLog, error);
+}
 
 bool DBEngine::save() {
-  if (replaceFileWithLines(kSaveFileName, commands)) return true;
+  int error = 0;
+  if (saveLog(kSaveFileName, error)) return true;
   std::cout << kSaveFailed;
   return false;
 }

@@ -5,7 +5,9 @@
 // creation; tables enter it only through createTable, and a table stays at
 // one address for as long as it is in the catalog. The command log holds
 // every statement line handed to storeCommands, unchanged and in order of
-// arrival; save writes it to "savefile.txt" in the working directory.
+// arrival, as the bytes of the save file itself (each line followed by "\n"),
+// so that it costs little more than the lines; save writes it to
+// "savefile.txt" in the working directory.
 //
 // The algebra operations are const: they take their relations as arguments,
 // never consult the catalog or the log, and return new relations that are
@@ -32,14 +34,19 @@ class DBEngine {
   DBEngine(DBEngine&&) = delete;
   DBEngine& operator=(DBEngine&&) = delete;
 
-  // Appends `line`, unchanged, to the command log.
+  // Appends `line`, unchanged, to the command log. When memory runs out
+  // (std::bad_alloc) the log stays as it was.
   void storeCommands(std::string line);
 
-  // Writes the whole command log to "savefile.txt", one line per entry, each
-  // ended by "\n". The file is replaced only once the new one is completely
-  // written and synced to disk; on any failure the old file stays as it was,
-  // "Failure to save: savefile.txt could not be written.\n" is printed and
-  // false is returned.
+  // Writes the whole command log to the file at `path`, one line per entry,
+  // each ended by "\n", through replaceFile (engine/SaveFile.h): the file is
+  // replaced only once the new one is completely written and synced to disk.
+  // Prints nothing; on failure the old file stays as it was, `error` is the
+  // errno of the step that failed and false is returned.
+  bool saveLog(const std::string& path, int& error) const;
+
+  // saveLog to "savefile.txt" in the working directory; on failure prints
+  // "Failure to save: savefile.txt could not be written.\n" and returns false.
   bool save();
 
   // Append a table to the catalog: one without attributes, one made of the
@@ -95,7 +102,8 @@ class DBEngine {
  private:
   // A deque, so that appending a table never moves the ones before it.
   std::deque<Relation> relations;
-  std::vector<std::string> commands;
+  // The logged lines, each followed by "\n".
+  std::string commandLog;
 };
 
 }  // namespace minidb

@@ -1,108 +1,205 @@
 #include "engine/SaveFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <string_view>
+#include <ctime>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace minidb {
 
 namespace {
 
-// Collects output in memory and hands it to the file descriptor in large
-// pieces; remembers the first failure.
-class FileWriter {
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
  public:
-  explicit FileWriter(int fd) : fd(fd) { buffer.reserve(kCapacity); }
+  explicit Descriptor(int descriptor) : fd(descriptor) {}
+  ~Descriptor() { close(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
 
-  void write(std::string_view text) {
-    if (buffer.size() + text.size() > kCapacity) flush();
-    if (text.size() >= kCapacity) {
-      writeAll(text);
-    } else {
-      buffer.append(text);
-    }
-  }
-
-  bool flush() {
-    writeAll(buffer);
-    buffer.clear();
-    return ok;
-  }
+  int get() const { return fd; }
+  bool isOpen() const { return fd >= 0; }
+  // Closes now; false, with errno set, when closing reported an error.
+  bool close() { return fd < 0 || ::close(std::exchange(fd, -1)) == 0; }
 
  private:
-  static constexpr std::size_t kCapacity = 1 << 16;
-
-  void writeAll(std::string_view text) {
-    while (ok && !text.empty()) {
-      ssize_t written = ::write(fd, text.data(), text.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) {
-        ok = false;
-        return;
-      }
-      text.remove_prefix(static_cast<std::size_t>(written));
-    }
-  }
-
   int fd;
-  bool ok = true;
-  std::string buffer;
 };
 
-// Creates a file beside `path` under a name no other file has. Returns its
-// descriptor, or -1.
-int createTemporaryBeside(const std::string& path, std::string& temporaryPath) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(attempt);
-    int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+// While it lives, SIGXFSZ is held back from the calling thread, so that a
+// write past the file size limit fails with EFBIG instead of ending the
+// process; a SIGXFSZ raised meanwhile is discarded. One that was already
+// waiting is left for its owner.
+class FileSizeSignalGuard {
+ public:
+  FileSizeSignalGuard() {
+    sigemptyset(&fileSize);
+    sigaddset(&fileSize, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &fileSize, &previousMask);
+    sigset_t pending;
+    wasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1;
   }
-  return -1;
+  ~FileSizeSignalGuard() {
+    int savedErrno = errno;
+    if (!wasPending) {
+      timespec noWait{};
+      while (sigtimedwait(&fileSize, nullptr, &noWait) < 0 && errno == EINTR) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    errno = savedErrno;
+  }
+  FileSizeSignalGuard(const FileSizeSignalGuard&) = delete;
+  FileSizeSignalGuard& operator=(const FileSizeSignalGuard&) = delete;
+
+ private:
+  sigset_t fileSize;
+  sigset_t previousMask;
+  bool wasPending = false;
+};
+
+// The directory of `path` and the file's name in it.
+struct Place {
+  std::string directory;
+  std::string name;
+};
+
+Place placeOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Records errno as the reason for a failure and returns false.
+bool failed(int& error) {
+  error = errno != 0 ? errno : EIO;
+  return false;
+}
+
+bool writeAll(int fd, std::string_view contents) {
+  while (!contents.empty()) {
+    ssize_t written = ::write(fd, contents.data(), contents.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
+    contents.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Gives the new file the old one's permission bits, writes it and syncs it.
+bool fill(int fd, std::string_view contents, std::optional<mode_t> mode, int& error) {
+  if (mode && ::fchmod(fd, *mode) != 0) return failed(error);
+  if (!writeAll(fd, contents) || ::fsync(fd) != 0) return failed(error);
+  return true;
+}
+
+std::string temporaryName(const std::string& name, int attempt) {
+  return name + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+}
+
+constexpr int kTemporaryNameAttempts = 100;
+
+// Renames the complete file `temporary` over `name`, then syncs the
+// directory so that the rename itself is on disk.
+bool moveIntoPlace(int directory, const std::string& temporary, const std::string& name,
+                   int& error) {
+  if (::renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) {
+    failed(error);
+    ::unlinkat(directory, temporary.c_str(), 0);
+    return false;
+  }
+  // Some file systems cannot sync a directory; there is nothing to wait for.
+  if (::fsync(directory) != 0 && errno != EINVAL) return failed(error);
+  return true;
+}
+
+enum class Outcome { kReplaced, kFailed, kUnsupported };
+
+// Writes the new file unnamed and names it only once it is complete, so that
+// at no moment does a half-written file have a name. kUnsupported when the
+// system cannot make or name such a file; nothing has changed then.
+Outcome replaceThroughUnnamedFile(int directory, const std::string& name, std::string_view contents,
+                                  std::optional<mode_t> mode, int& error) {
+  Descriptor file(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (!file.isOpen()) return Outcome::kUnsupported;
+  if (!fill(file.get(), contents, mode, error)) return Outcome::kFailed;
+  // An unnamed file is reachable only through its descriptor's entry in /proc.
+  std::string self = "/proc/self/fd/" + std::to_string(file.get());
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string temporary = temporaryName(name, attempt);
+    if (::linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      if (!file.close()) {
+        failed(error);
+        ::unlinkat(directory, temporary.c_str(), 0);
+        return Outcome::kFailed;
+      }
+      return moveIntoPlace(directory, temporary, name, error) ? Outcome::kReplaced
+                                                              : Outcome::kFailed;
+    }
+    if (errno != EEXIST) return Outcome::kUnsupported;
+  }
+  return Outcome::kUnsupported;
+}
+
+// The portable way: the new file is written under a temporary name beside
+// the old one, which a process killed meanwhile leaves behind.
+bool replaceThroughNamedFile(int directory, const std::string& name, std::string_view contents,
+                             std::optional<mode_t> mode, int& error) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string temporary = temporaryName(name, attempt);
+    Descriptor file(
+        ::openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.isOpen()) {
+      if (errno == EEXIST) continue;
+      return failed(error);
+    }
+    if (!fill(file.get(), contents, mode, error) || !file.close()) {
+      if (error == 0) failed(error);
+      ::unlinkat(directory, temporary.c_str(), 0);
+      return false;
+    }
+    return moveIntoPlace(directory, temporary, name, error);
+  }
+  error = EEXIST;
+  return false;
+}
+
+bool replace(const std::string& path, std::string_view contents, int& error) {
+  FileSizeSignalGuard fileSizeGuard;
+  Place place = placeOf(path);
+  Descriptor directory(::open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.isOpen()) return failed(error);
+
+  std::optional<mode_t> mode;
+  struct stat old;
+  if (::fstatat(directory.get(), place.name.c_str(), &old, 0) == 0) mode = old.st_mode & 07777;
+
+  Outcome outcome = replaceThroughUnnamedFile(directory.get(), place.name, contents, mode, error);
+  if (outcome != Outcome::kUnsupported) return outcome == Outcome::kReplaced;
+  return replaceThroughNamedFile(directory.get(), place.name, contents, mode, error);
 }
 
 }  // namespace
 
-bool replaceFileWithLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::string temporaryPath;
-  int fd = createTemporaryBeside(path, temporaryPath);
-  if (fd < 0) return false;
-
-  FileWriter writer(fd);
-  for (const std::string& line : lines) {
-    writer.write(line);
-    writer.write("\n");
-  }
-  bool ok = writer.flush();
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temporaryPath.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporaryPath.c_str());
-  return ok;
-}
-
 bool replaceFile(const std::string& path, std::string_view contents, int& error) {
   error = 0;
-  std::string temporaryPath;
-  int fd = createTemporaryBeside(path, temporaryPath);
-  if (fd < 0) {
-    error = errno;
+  try {
+    return replace(path, contents, error);
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
     return false;
   }
-  FileWriter writer(fd);
-  writer.write(contents);
-  bool ok = writer.flush();
-  if (!ok && error == 0) error = errno != 0 ? errno : EIO;
-  ok = ok && ::fsync(fd) == 0;
-  if (!ok && error == 0) error = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok && error == 0) error = errno;
-  ok = ok && std::rename(temporaryPath.c_str(), path.c_str()) == 0;
-  if (!ok && error == 0) error = errno;
-  if (!ok) ::unlink(temporaryPath.c_str());
-  return ok;
 }
 
 }  // namespace minidb

@@ -1,22 +1,29 @@
 // Replacing a file as a whole: readers see the old contents or the new, never
-// a mixture, and a failed write leaves the old file as it was.
+// a mixture, and a failed write leaves the old file as it was. Every file
+// minidb replaces is written this way.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace minidb {
 
-// Writes each of `lines` followed by "\n" to a new file beside `path`, syncs
-// it to disk and renames it over `path`. Returns false, with any temporary
-// file removed and `path` untouched, when a step fails.
-bool replaceFileWithLines(const std::string& path, const std::vector<std::string>& lines);
-
-// Replaces the file at `path` with `contents`, in the same way: the new file
-// is written beside it, synced and renamed over it. False, with `error` set
-// to the errno of the step that failed, when a step fails; `path` is then
-// untouched and no temporary file is left.
+// Replaces the file at `path` with `contents`. The new file is written in the
+// same directory, synced to disk and renamed over `path` in one step; then
+// the directory is synced, so that a replacement that succeeded survives a
+// power loss. The new file takes the permission bits of the file it replaces
+// (0666 less the umask when there was none).
+//
+// Where the system offers unnamed files (Linux's O_TMPFILE) the new file has
+// no name until it is complete, so a process killed while writing leaves
+// nothing behind; elsewhere it is written under a temporary name beside
+// `path`, which is removed on every failure. A write past the process's file
+// size limit fails with EFBIG instead of ending the process.
+//
+// Returns false, with `error` set to the errno of the step that failed, when
+// a step fails; `path` is then untouched and no temporary file is left, except
+// when only the final directory sync failed: the new contents are then in
+// place but may not survive a power loss. Never throws.
 bool replaceFile(const std::string& path, std::string_view contents, int& error);
 
 }  // namespace minidb

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <iostream>
+#include <iterator>
 #include <utility>
 
 #include "engine/DBEngine.h"
@@ -36,11 +37,37 @@ bool isWhitespace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Whether a statement whose first token is `token`, tested against
+// kStatements[branch], would be tested again by a later branch.
+bool laterBranchMatches(std::size_t branch, const std::string& token) {
+  for (std::size_t later = branch + 1; later < std::size(kStatements); ++later) {
+    if (token == kStatements[later].keyword) return true;
+  }
+  return false;
+}
+
+// tokens[first..], moved out when no later branch looks at them again, so
+// that a long token is not copied on its way to the handler.
+TokenList handOver(TokenList& tokens, std::size_t first, bool lookedAtAgain) {
+  auto begin = tokens.begin() + static_cast<std::ptrdiff_t>(first);
+  if (lookedAtAgain) return TokenList(begin, tokens.end());
+  return TokenList(std::make_move_iterator(begin), std::make_move_iterator(tokens.end()));
+}
+
 }  // namespace
 
-void parse(std::string line, DBEngine& engine) {
+void parse(std::string line, DBEngine& engine) { parseReportingExit(std::move(line), engine); }
+
+bool parseReportingExit(std::string line, DBEngine& engine) {
   engine.storeCommands(line);
-  par_line(tokenize(std::move(line)));
+  TokenList tokens = tokenize(std::move(line));
+  bool isExit = isExitStatement(tokens);
+  par_line(std::move(tokens));
+  return isExit;
+}
+
+bool isExitStatement(const TokenList& tokens) {
+  return !tokens.empty() && tokens.front() == "EXIT" && tokens.back() == kTerminator;
 }
 
 TokenList splitTokens(const std::string& line) {
@@ -71,19 +98,21 @@ void par_line(TokenList tokens) {
   // The dispatcher's list is tokens[first..]; it never runs empty, since a
   // keyword is dropped only from its front and the last token is ";".
   std::size_t first = 0;
-  for (const Statement& statement : kStatements) {
+  for (std::size_t branch = 0; branch < std::size(kStatements); ++branch) {
+    const Statement& statement = kStatements[branch];
     if (tokens[first] != statement.keyword) continue;
     if (!statement.takesArguments) {
-      statement.handler(
-          TokenList(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end()));
-      continue;
+      // The keywords differ, so no later branch matches the same first token.
+      statement.handler(handOver(tokens, first, false));
+      return;
     }
     std::cout << kCommandEcho << tokens[first] << std::endl;
     ++first;
-    TokenList arguments = statement.handler(
-        TokenList(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end()));
+    bool lookedAtAgain = laterBranchMatches(branch, tokens[first]);
+    TokenList arguments = statement.handler(handOver(tokens, first, lookedAtAgain));
     std::cout << "arguments: " << std::endl;
     displayTokenList(std::move(arguments));
+    if (!lookedAtAgain) return;
   }
 }
 

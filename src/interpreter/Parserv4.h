@@ -29,6 +29,14 @@ using TokenList = std::vector<std::string>;
 // Logs `line` with engine.storeCommands, then tokenizes and dispatches it.
 void parse(std::string line, DBEngine& engine);
 
+// parse, telling whether `line` is a statement that ends a session
+// (isExitStatement of its tokens). The line is tokenized once.
+bool parseReportingExit(std::string line, DBEngine& engine);
+
+// Whether `tokens` make a statement that ends a session: the first token is
+// "EXIT" and the last ";", whatever stands between them.
+bool isExitStatement(const TokenList& tokens);
+
 // The tokens of `line`, split at whitespace (space, \t, \n, \v, \f, \r), with
 // no output.
 TokenList splitTokens(const std::string& line);

@@ -6,15 +6,18 @@ const char* const kUsage =
     "Usage: minidb-shell [FILE ...]\n"
     "Runs every line of each FILE, in order, through the minidb statement interpreter\n"
     "and prints what it reports. \"-\" stands for standard input, which is also read\n"
-    "when no FILE is named. Reading stops after an EXIT statement or at the end of\n"
-    "the last input; then every line read is written to savefile.txt in the working\n"
-    "directory.\n"
+    "when no FILE is named. Reading stops after an EXIT statement, at the end of the\n"
+    "last input, on SIGTERM, SIGHUP or SIGINT (at a prompt SIGINT only drops the line\n"
+    "being typed), or when a read, a write or memory fails; then every line read is\n"
+    "written to savefile.txt in the working directory.\n"
     "\n"
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n"
     "\n"
-    "Exit status: 0 when done, 1 when savefile.txt could not be written, 2 for a\n"
-    "usage error or a FILE that cannot be opened or read.\n";
+    "Exit status, the first that applies: 128 plus the signal's number when a signal\n"
+    "ended the reading; 2 for a usage error, a FILE that cannot be opened or read, a\n"
+    "failed write to standard output or exhausted memory; 1 when savefile.txt could\n"
+    "not be written; 0 otherwise.\n";
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine commandLine;

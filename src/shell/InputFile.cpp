@@ -30,8 +30,12 @@ InputFile InputFile::open(const std::string& name) {
   return InputFile(name, -1, false, std::strerror(reason));
 }
 
-InputFile::InputFile(std::string name, int fd, bool owned, std::string error)
-    : name(std::move(name)), fd(fd), owned(owned), error(std::move(error)) {}
+InputFile::InputFile(std::string inputName, int descriptor, bool ownsDescriptor,
+                     std::string openError)
+    : name(std::move(inputName)),
+      fd(descriptor),
+      owned(ownsDescriptor),
+      error(std::move(openError)) {}
 
 InputFile::InputFile(InputFile&& other) noexcept
     : name(std::move(other.name)),

@@ -27,7 +27,7 @@ class InputFile {
   bool isTerminal() const;
 
  private:
-  InputFile(std::string name, int fd, bool owned, std::string error);
+  InputFile(std::string inputName, int descriptor, bool ownsDescriptor, std::string openError);
 
   std::string name;
   int fd;

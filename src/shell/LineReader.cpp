@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "shell/Signals.h"
+
 namespace minidb::shell {
 
 namespace {
@@ -16,13 +18,16 @@ constexpr std::size_t kBufferSize = 1 << 16;
 
 LineReader::LineReader(int descriptor) : fd(descriptor), buffer(kBufferSize) {}
 
-bool LineReader::nextLine(std::string& line) {
-  line.clear();
-  bool readAnything = false;
+LineReader::Result LineReader::nextLine(std::string& line) {
   // Each byte is looked at once, so a line costs its length whatever the
   // number of reads it spans.
-  while (unreadBegin < unreadEnd || refill()) {
-    readAnything = true;
+  while (true) {
+    if (unreadBegin == unreadEnd) {
+      Result refilled = refill();
+      if (refilled == Result::kInterrupted) return refilled;
+      // A line is never empty once bytes of it were read without its end.
+      if (refilled != Result::kLine) return line.empty() ? refilled : Result::kLine;
+    }
     const char* start = buffer.data() + unreadBegin;
     std::size_t available = unreadEnd - unreadBegin;
     const void* newline = std::memchr(start, '\n', available);
@@ -36,26 +41,26 @@ bool LineReader::nextLine(std::string& line) {
     unreadBegin += length + 1;
     // Checked on the whole line, since "\r\n" may straddle two reads.
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
+    return Result::kLine;
   }
-  return readAnything;
 }
 
-bool LineReader::refill() {
-  if (exhausted) return false;
+LineReader::Result LineReader::refill() {
+  if (exhausted) return failedRead != 0 ? Result::kFailed : Result::kEnd;
+  if (!waitForInput(fd)) return Result::kInterrupted;
   ssize_t count = 0;
-  do {
-    count = ::read(fd, buffer.data(), buffer.size());
-  } while (count < 0 && errno == EINTR);
+  while ((count = ::read(fd, buffer.data(), buffer.size())) < 0 && errno == EINTR) {
+    if (receivedStopSignal() != 0) return Result::kInterrupted;
+  }
   if (count <= 0) {
     // After the end of a terminal's input, further reads could return more.
     exhausted = true;
     if (count < 0) failedRead = errno;
-    return false;
+    return failedRead != 0 ? Result::kFailed : Result::kEnd;
   }
   unreadBegin = 0;
   unreadEnd = static_cast<std::size_t>(count);
-  return true;
+  return Result::kLine;
 }
 
 void LineReader::giveBackUnread() {

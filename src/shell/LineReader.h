@@ -11,12 +11,21 @@ namespace minidb::shell {
 
 class LineReader {
  public:
+  enum class Result {
+    kLine,         // `line` holds a whole line
+    kEnd,          // the input has ended
+    kInterrupted,  // a stop signal came while waiting for input
+    kFailed,       // reading failed: see readError()
+  };
+
   // Reads from `descriptor`, which the caller keeps open while this lives.
   explicit LineReader(int descriptor);
 
-  // Puts the next line, without its line end, in `line` and returns true.
-  // Returns false at the end of the input or once reading has failed.
-  bool nextLine(std::string& line);
+  // Appends the rest of the next line, without its line end, to `line`.
+  // After kInterrupted `line` holds the part of the line read so far: hand it
+  // back to go on with the line, or clear it to drop that part. A line that
+  // the end of the input or a failed read cuts short is still a line.
+  Result nextLine(std::string& line);
 
   // The errno of a failed read, 0 while none has failed.
   int readError() const { return failedRead; }
@@ -27,9 +36,9 @@ class LineReader {
   void giveBackUnread();
 
  private:
-  // Replaces the buffer's contents with the input's next bytes; false at the
-  // end of the input or on a failed read.
-  bool refill();
+  // Replaces the buffer's contents with the input's next bytes; kLine when
+  // there are some.
+  Result refill();
 
   int fd;
   std::vector<char> buffer;

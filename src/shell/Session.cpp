@@ -2,67 +2,93 @@
 
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <new>
+#include <string>
 #include <utility>
 
 #include "interpreter/Parserv4.h"
-#include "shell/LineReader.h"
+#include "shell/LineSource.h"
 
 namespace minidb::shell {
 
 namespace {
 
-constexpr const char* kPrompt = "minidb> ";
+enum class InputEnd { kExhausted, kExit, kStopped, kReadFailed, kOutputFailed, kOutOfMemory };
 
-enum class InputEnd { kExhausted, kExit, kReadFailed };
-
-void showPrompt(ShellOutput& output) {
-  if (output.isLineOpen()) std::cout << '\n';
-  std::cout << kPrompt;
-  output.flush();
-  // The user's Enter will end the prompt's line.
-  output.lineEnded();
-}
-
-InputEnd runInput(const InputFile& input, DBEngine& engine, ShellOutput& output, bool prompt) {
-  LineReader reader(input.getDescriptor());
+InputEnd readLines(const InputFile& input, LineSource& source, DBEngine& engine,
+                   ShellOutput& output, long& lineNumber) {
   // Whoever types at a terminal must first see what the last line printed.
   bool flushBeforeReading = input.isTerminal();
   std::string line;
   while (true) {
-    if (prompt) showPrompt(output);
     if (flushBeforeReading) output.flush();
-    if (!reader.nextLine(line)) break;
-    bool isExit = isExitStatement(line);
-    parse(std::move(line), engine);
-    if (isExit) {
-      reader.giveBackUnread();
+    if (output.writeError() != 0) return InputEnd::kOutputFailed;
+    ++lineNumber;
+    switch (source.nextLine(line)) {
+      case LineSource::Next::kLine:
+        break;
+      case LineSource::Next::kEnd:
+        return InputEnd::kExhausted;
+      case LineSource::Next::kStopped:
+        return InputEnd::kStopped;
+      case LineSource::Next::kFailed:
+        return InputEnd::kReadFailed;
+    }
+    if (parseReportingExit(std::move(line), engine)) {
+      source.giveBackUnread();
       return InputEnd::kExit;
     }
   }
-  // The end of input was typed at the prompt, whose line is still open.
-  if (prompt) std::cout << '\n';
-  if (reader.readError() == 0) return InputEnd::kExhausted;
-  output.flush();
-  std::cerr << "minidb-shell: cannot read " << input.getName() << ": "
-            << std::strerror(reader.readError()) << std::endl;
-  return InputEnd::kReadFailed;
+}
+
+InputEnd runInput(const InputFile& input, DBEngine& engine, ShellOutput& output, bool prompt) {
+  long lineNumber = 0;
+  InputEnd end = InputEnd::kOutOfMemory;
+  try {
+    std::unique_ptr<LineSource> source;
+    if (prompt) {
+      source = std::make_unique<TerminalLines>(input.getDescriptor(), output);
+    } else {
+      source = std::make_unique<ScriptLines>(input.getDescriptor());
+    }
+    end = readLines(input, *source, engine, output, lineNumber);
+    if (end == InputEnd::kReadFailed) {
+      output.flush();
+      std::cerr << "minidb-shell: cannot read " << input.getName() << ": "
+                << std::strerror(source->readError()) << std::endl;
+    }
+  } catch (const std::bad_alloc&) {
+    // The line that did not fit is gone with readLines' frame; what the log
+    // holds is all that was run.
+    output.flush();
+    std::cerr << "minidb-shell: " << input.getName() << ":" << lineNumber << ": out of memory"
+              << std::endl;
+  }
+  return end;
 }
 
 }  // namespace
 
-bool isExitStatement(const std::string& line) {
-  TokenList tokens = splitTokens(line);
-  return !tokens.empty() && tokens.front() == "EXIT" && tokens.back() == ";";
-}
-
-bool runInputs(const std::vector<InputFile>& inputs, DBEngine& engine, ShellOutput& output,
-               bool prompt) {
+SessionEnd runInputs(const std::vector<InputFile>& inputs, DBEngine& engine, ShellOutput& output,
+                     bool prompt) {
   for (const InputFile& input : inputs) {
-    InputEnd end = runInput(input, engine, output, prompt);
-    if (end == InputEnd::kExit) return true;
-    if (end == InputEnd::kReadFailed) return false;
+    switch (runInput(input, engine, output, prompt)) {
+      case InputEnd::kExhausted:
+        continue;
+      case InputEnd::kExit:
+        return SessionEnd::kDone;
+      case InputEnd::kStopped:
+        return SessionEnd::kStopped;
+      case InputEnd::kReadFailed:
+        return SessionEnd::kReadFailed;
+      case InputEnd::kOutputFailed:
+        return SessionEnd::kOutputFailed;
+      case InputEnd::kOutOfMemory:
+        return SessionEnd::kOutOfMemory;
+    }
   }
-  return true;
+  return SessionEnd::kDone;
 }
 
 }  // namespace minidb::shell

@@ -1,25 +1,34 @@
 // Running the shell's inputs through the interpreter.
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "engine/DBEngine.h"
 #include "shell/InputFile.h"
 #include "shell/ShellOutput.h"
 
+namespace minidb {
+class DBEngine;
+}
+
 namespace minidb::shell {
 
-// Whether the interpreter takes `line` for an EXIT statement: its first
-// token is "EXIT" and its last ";".
-bool isExitStatement(const std::string& line);
+// Why the reading ended.
+enum class SessionEnd {
+  kDone,          // after an EXIT statement or at the end of the last input
+  kStopped,       // a stop signal came (see receivedStopSignal in Signals.h)
+  kReadFailed,    // an input could not be read to its end
+  kOutputFailed,  // standard output could not be written (output.writeError())
+  kOutOfMemory,   // memory ran out while a line was read, logged or run
+};
 
-// Hands each line of `inputs`, in order, to parse with `engine`, and stops
-// after an EXIT statement or at the end of the last input. With `prompt`,
-// shows "minidb> " on a fresh line of `output` before each line. When an
-// input cannot be read to its end, says so on standard error, stops there
-// and returns false.
-bool runInputs(const std::vector<InputFile>& inputs, DBEngine& engine, ShellOutput& output,
-               bool prompt);
+// Hands each line of `inputs`, in order, to the interpreter with `engine`,
+// and stops after an EXIT statement, at the end of the last input, or at the
+// first of the other ends above. With `prompt`, standard input is read as a
+// terminal at which someone types (TerminalLines in LineSource.h). A failed
+// read and exhausted memory are reported on standard error, after what was
+// printed, with the input's name and for memory the line's number; a failed
+// write is left to the caller, whose output comes last.
+SessionEnd runInputs(const std::vector<InputFile>& inputs, DBEngine& engine, ShellOutput& output,
+                     bool prompt);
 
 }  // namespace minidb::shell

@@ -1,6 +1,12 @@
 #include "shell/ShellOutput.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
+
+#include "shell/Signals.h"
 
 namespace minidb::shell {
 
@@ -10,20 +16,20 @@ constexpr std::size_t kCollectedSize = 1 << 16;
 
 }  // namespace
 
-ShellOutput::ShellOutput(bool passFlushes)
-    : collected(kCollectedSize), target(std::cout.rdbuf(this)), passFlushes(passFlushes) {
+ShellOutput::ShellOutput(int descriptor, bool flushesPassed)
+    : fd(descriptor),
+      collected(kCollectedSize),
+      previousBuffer(std::cout.rdbuf(this)),
+      passFlushes(flushesPassed) {
   setp(collected.data(), collected.data() + collected.size());
 }
 
 ShellOutput::~ShellOutput() {
   flush();
-  std::cout.rdbuf(target);
+  std::cout.rdbuf(previousBuffer);
 }
 
-void ShellOutput::flush() {
-  handOn();
-  target->pubsync();
-}
+void ShellOutput::flush() { handOn(); }
 
 bool ShellOutput::isLineOpen() const {
   return pptr() > pbase() ? pptr()[-1] != '\n' : handedOnLineOpen;
@@ -46,16 +52,31 @@ ShellOutput::int_type ShellOutput::overflow(int_type character) {
 
 int ShellOutput::sync() {
   if (!passFlushes) return 0;
-  return handOn() && target->pubsync() == 0 ? 0 : -1;
+  return handOn() ? 0 : -1;
 }
 
 bool ShellOutput::handOn() {
-  std::streamsize count = pptr() - pbase();
-  if (count == 0) return true;
-  handedOnLineOpen = pptr()[-1] != '\n';
-  bool complete = target->sputn(pbase(), count) == count;
+  const char* next = pbase();
+  const char* end = pptr();
   setp(collected.data(), collected.data() + collected.size());
-  return complete;
+  if (next == end) return !stopped && failedWrite == 0;
+  handedOnLineOpen = end[-1] != '\n';
+  while (next < end && !stopped && failedWrite == 0) {
+    ssize_t written = ::write(fd, next, static_cast<std::size_t>(end - next));
+    if (written > 0) {
+      next += written;
+    } else if (written < 0 && errno == EINTR) {
+      // A reader that does not read must not keep a stopped shell waiting.
+      // Ctrl-C drops only what was being written: at a terminal the session
+      // goes on.
+      int signalNumber = receivedStopSignal();
+      if (signalNumber == SIGINT) next = end;
+      stopped = signalNumber != 0 && signalNumber != SIGINT;
+    } else {
+      failedWrite = written < 0 ? errno : EIO;
+    }
+  }
+  return !stopped && failedWrite == 0;
 }
 
 }  // namespace minidb::shell

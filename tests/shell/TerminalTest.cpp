@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/ShellFixture.h"
@@ -18,6 +19,17 @@ namespace minidb::testing {
 namespace {
 
 constexpr char kEndOfInput = '\x04';  // what Ctrl-D sends
+constexpr char kInterrupt = '\x03';   // what Ctrl-C sends
+constexpr const char* kPrompt = "minidb> ";
+
+int prompts(const std::string& output) {
+  int count = 0;
+  for (std::size_t at = output.find(kPrompt); at != std::string::npos;
+       at = output.find(kPrompt, at + 1)) {
+    ++count;
+  }
+  return count;
+}
 constexpr int kPatienceMilliseconds = 30000;
 
 struct TerminalRun {
@@ -32,11 +44,19 @@ class TerminalTest : public ShellTest {
   // terminal neither echoes the typing nor turns "\n" into "\r\n", so the
   // output is the shell's own bytes.
   TerminalRun runInTerminal(const std::vector<std::string>& arguments, const std::string& typed) {
+    return runInTerminal(arguments, std::vector<std::string>{typed}, 0);
+  }
+
+  // The same, typing each of `pieces` once the shell has shown one more
+  // prompt, the first after `promptsFirst` prompts.
+  TerminalRun runInTerminal(const std::vector<std::string>& arguments,
+                            std::vector<std::string> pieces, int promptsFirst) {
     termios settings{};
     settings.c_iflag = ICRNL;
     settings.c_cflag = CS8 | CREAD;
-    settings.c_lflag = ICANON;
+    settings.c_lflag = ICANON | ISIG;
     settings.c_cc[VEOF] = kEndOfInput;
+    settings.c_cc[VINTR] = kInterrupt;
     settings.c_cc[VMIN] = 1;
     cfsetispeed(&settings, B38400);
     cfsetospeed(&settings, B38400);
@@ -58,9 +78,7 @@ class TerminalTest : public ShellTest {
       if (::chdir(directory.path().c_str()) == 0) ::execv(argv[0], argv.data());
       ::_exit(127);
     }
-    // Canonical input holds the typed lines until the shell reads them.
-    EXPECT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    result.output = readUntilClosed(terminal, pid);
+    result.output = readUntilClosed(terminal, pid, std::move(pieces), promptsFirst);
     ::close(terminal);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -70,13 +88,22 @@ class TerminalTest : public ShellTest {
   }
 
  private:
-  // Everything the terminal shows until the shell closes it; kills a shell
-  // that keeps it open but falls silent for too long.
-  static std::string readUntilClosed(int terminal, pid_t pid) {
+  // Everything the terminal shows until the shell closes it, typing the
+  // pieces on the way; kills a shell that keeps it open but falls silent for
+  // too long. Canonical input holds the typed lines until the shell reads
+  // them.
+  static std::string readUntilClosed(int terminal, pid_t pid, std::vector<std::string> pieces,
+                                     int promptsFirst) {
     std::string output;
     char buffer[4096];
     pollfd waiting{terminal, POLLIN, 0};
+    std::size_t typed = 0;
     while (true) {
+      while (typed < pieces.size() && prompts(output) >= promptsFirst + static_cast<int>(typed)) {
+        const std::string& piece = pieces[typed++];
+        EXPECT_EQ(::write(terminal, piece.data(), piece.size()),
+                  static_cast<ssize_t>(piece.size()));
+      }
       int ready = ::poll(&waiting, 1, kPatienceMilliseconds);
       if (ready == 0) {
         ADD_FAILURE() << "the shell hangs; it printed: " << output;
@@ -109,6 +136,15 @@ TEST_F(TerminalTest, EndOfInputAtThePromptEndsItsLine) {
   EXPECT_EQ(shell.exitStatus, 0);
   EXPECT_EQ(shell.output, "minidb> TokenList: SHOW  Dogs  ;  \nminidb> \n");
   EXPECT_EQ(saveFile(), "SHOW Dogs ;\n");
+}
+
+TEST_F(TerminalTest, CtrlCDropsTheLineBeingTypedAndPromptsAfresh) {
+  TerminalRun shell = runInTerminal(
+      {}, {std::string("SHOW Dropped") + kInterrupt, std::string("SHOW Kept ;\n") + kEndOfInput},
+      1);
+  EXPECT_EQ(shell.exitStatus, 0);
+  EXPECT_EQ(shell.output, "minidb> \nminidb> TokenList: SHOW  Kept  ;  \nminidb> \n");
+  EXPECT_EQ(saveFile(), "SHOW Kept ;\n");
 }
 
 TEST_F(TerminalTest, DoesNotPromptWhenStandardInputIsNamed) {

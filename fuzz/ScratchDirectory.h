@@ -1,0 +1,57 @@
+// What every fuzz target does once per process: make a scratch directory for
+// the files an input writes, and silence std::cout, so that output costs
+// nothing.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <streambuf>
+#include <string>
+#include <system_error>
+
+namespace minidb::fuzz {
+
+// Swallows everything written to it.
+class NullBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+// The scratch directory, made on construction and removed with everything in
+// it on destruction.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::error_code error;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(error) / "minidb-fuzz-XXXXXX").string();
+    if (error || ::mkdtemp(pattern.data()) == nullptr) {
+      std::perror("minidb fuzzer: no scratch directory");
+      std::abort();
+    }
+    root = pattern;
+    previousOutput = std::cout.rdbuf(&silence);
+  }
+  ~ScratchDirectory() {
+    std::cout.rdbuf(previousOutput);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  // The path of the file `name` in the directory.
+  std::string file(const std::string& name) const { return (root / name).string(); }
+
+ private:
+  std::filesystem::path root;
+  NullBuffer silence;
+  std::streambuf* previousOutput = nullptr;
+};
+
+}  // namespace minidb::fuzz

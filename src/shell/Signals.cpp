@@ -1,0 +1,79 @@
+#include "shell/Signals.h"
+
+#include <poll.h>
+#include <signal.h>
+
+#include <cerrno>
+
+namespace minidb::shell {
+
+namespace {
+
+volatile sig_atomic_t stopSignal = 0;
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void recordStopSignal(int signalNumber) {
+  // The other stop signals are blocked while this runs, so nothing races.
+  if (stopSignal == 0 || stopSignal == SIGINT) stopSignal = signalNumber;
+}
+
+sigset_t stopSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signalNumber : kStopSignals) sigaddset(&set, signalNumber);
+  return set;
+}
+
+bool isIgnored(int signalNumber) {
+  struct sigaction current {};
+  return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  struct sigaction stop {};
+  stop.sa_handler = recordStopSignal;
+  stop.sa_mask = stopSignalSet();
+  // No SA_RESTART: a read or a write that waits is interrupted (EINTR), so
+  // the loop gets to look at the record.
+  stop.sa_flags = 0;
+  for (int signalNumber : kStopSignals) {
+    if (!isIgnored(signalNumber)) sigaction(signalNumber, &stop, nullptr);
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+int receivedStopSignal() { return stopSignal; }
+
+void takeBackInterrupt() {
+  sigset_t set = stopSignalSet();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &set, &previous);
+  if (stopSignal == SIGINT) stopSignal = 0;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+bool waitForInput(int fd) {
+  // With the stop signals blocked, one that arrives after the look at the
+  // record stays pending until ppoll unblocks it, and then interrupts the
+  // wait: none can slip in between the look and the wait.
+  sigset_t set = stopSignalSet();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &set, &previous);
+  if (stopSignal == 0) {
+    pollfd input{fd, POLLIN, 0};
+    while (ppoll(&input, 1, nullptr, &previous) < 0 && errno == EINTR && stopSignal == 0) {
+    }
+  }
+  bool ready = stopSignal == 0;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return ready;
+}
+
+}  // namespace minidb::shell

@@ -1,0 +1,30 @@
+// The signals that stop the shell, handled as a careful Unix program does:
+// the handler only records the signal; the read loop looks at the record
+// between lines, and a read that is waiting for input returns when one
+// arrives.
+//
+// SIGINT, SIGTERM and SIGHUP are stop signals (a shell started with one of
+// them ignored keeps it ignored). SIGPIPE and SIGXFSZ are ignored, so that a
+// write to a closed pipe fails with EPIPE and one past the file size limit
+// with EFBIG, instead of ending the process.
+#pragma once
+
+namespace minidb::shell {
+
+// Installs the handlers; call once, before the first line is read.
+void installSignalHandlers();
+
+// The stop signal received and not taken back, 0 while there is none: the
+// first one, except that SIGTERM or SIGHUP takes the place of a SIGINT.
+int receivedStopSignal();
+
+// Forgets a SIGINT that has done its work (at a terminal it only drops the
+// line being typed). Another stop signal stays recorded.
+void takeBackInterrupt();
+
+// Waits until `fd` has input to read (or its end, or an error) and returns
+// true, or returns false as soon as a stop signal is recorded, also one that
+// arrived just before the wait.
+bool waitForInput(int fd);
+
+}  // namespace minidb::shell

@@ -1,0 +1,197 @@
+// Every way a session can end early: signals, output that cannot be written,
+// input that cannot be read, memory running out, a save that fails or is
+// killed. In each the lines run so far are saved (or the old save file kept,
+// where the save itself failed) and the exit status says what happened.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/ShellFixture.h"
+#include "support/RunningProgram.h"
+
+namespace minidb::testing {
+namespace {
+
+const std::string kUnsanitizedShell = MINIDB_UNSANITIZED_SHELL_PATH;
+const std::string kSaveFailed = "Failure to save: savefile.txt could not be written.\n";
+
+// Enough lines that their output fills any pipe and any output buffer.
+std::vector<std::string> manyLines() { return std::vector<std::string>(200000, "SHOW x ;"); }
+
+class EndingTest : public ShellTest {
+ protected:
+  // The names in the working directory.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Whether the save file holds some of the lines of `script`, from its
+  // first on and whole, but not all of them: the reading stopped early.
+  ::testing::AssertionResult savedAStrictPrefixOf(const std::string& script) const {
+    std::string saved = saveFile();
+    if (saved.empty() || saved.size() >= script.size() || saved.back() != '\n' ||
+        script.compare(0, saved.size(), saved) != 0) {
+      return ::testing::AssertionFailure() << "saved " << saved.size() << " bytes of "
+                                           << script.size() << ": " << saved.substr(0, 60);
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST_F(EndingTest, AStopSignalEndsTheReadingAfterTheCurrentLineAndTheLogIsSaved) {
+  const std::vector<std::string> lines = {"SHOW Dogs ;", "INSERT INTO a VALUES FROM ( 1 ) ;"};
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+    removeSaveFile();
+    ProgramOptions options;
+    options.pipeInput = true;
+    RunningProgram shell(kShell, {}, directory.path(), options);
+    shell.type(joinLines(lines) + "SHOW Unfinished");
+    shell.waitUntilInputIsTaken();
+    shell.signal(signalNumber);
+    ProcessResult result = shell.wait();
+    EXPECT_EQ(result.exitStatus, 128 + signalNumber) << signalNumber;
+    EXPECT_EQ(result.standardOutput, interpreterOutput(lines)) << signalNumber;
+    EXPECT_EQ(result.standardError, "") << signalNumber;
+    EXPECT_EQ(saveFile(), joinLines(lines)) << signalNumber;
+  }
+}
+
+TEST_F(EndingTest, AStopSignalEndsAShellWhoseOutputNobodyReads) {
+  writeScript("script.txt", manyLines());
+  ProgramOptions options;
+  options.pipeOutput = true;
+  RunningProgram shell(kShell, {"script.txt"}, directory.path(), options);
+  // The shell fills the pipe and then waits to write more.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  shell.signal(SIGTERM);
+  ProcessResult result = shell.wait();
+  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_TRUE(savedAStrictPrefixOf(joinLines(manyLines())));
+}
+
+TEST_F(EndingTest, AFailedWriteToStandardOutputEndsTheReadingWithStatus2) {
+  writeScript("script.txt", manyLines());
+  struct Case {
+    std::string command;
+    std::string reason;
+    bool saveFails;
+  };
+  const Case cases[] = {
+      {"\"$0\" script.txt | head -c 30 >/dev/null; exit ${PIPESTATUS[0]}", "Broken pipe", false},
+      {"exec \"$0\" script.txt >/dev/full", "No space left on device", false},
+      // A failed save too: the failed write decides the status.
+      {"exec \"$0\" script.txt >/dev/full", "No space left on device", true},
+  };
+  for (const Case& c : cases) {
+    removeSaveFile();
+    if (c.saveFails) std::filesystem::create_directory(directory / "savefile.txt");
+    ProcessResult shell = runProgram("/bin/bash", {"-c", c.command, kShell}, directory.path());
+    EXPECT_EQ(shell.exitStatus, 2) << c.command;
+    EXPECT_EQ(shell.standardError, "minidb-shell: cannot write standard output: " + c.reason + "\n")
+        << c.command;
+    if (c.saveFails) {
+      EXPECT_TRUE(std::filesystem::is_directory(directory / "savefile.txt"));
+      std::filesystem::remove(directory / "savefile.txt");
+    } else {
+      EXPECT_TRUE(savedAStrictPrefixOf(joinLines(manyLines()))) << c.command;
+    }
+  }
+}
+
+TEST_F(EndingTest, AFailedReadEndsTheReadingWithStatus2) {
+  writeScript("first.txt", {"SHOW Dogs ;"});
+  writeScript("last.txt", {"SHOW Never ;"});
+  struct Case {
+    std::string command;
+    std::string message;
+  };
+  const Case cases[] = {
+      // Standard input open for writing only.
+      {"exec \"$0\" first.txt - last.txt 0>>junk", "cannot read -: Bad file descriptor"},
+      {"exec \"$0\" first.txt /proc/self/mem last.txt",
+       "cannot read /proc/self/mem: Input/output error"},
+  };
+  for (const Case& c : cases) {
+    removeSaveFile();
+    ProcessResult shell = runProgram("/bin/sh", {"-c", c.command, kShell}, directory.path());
+    EXPECT_EQ(shell.exitStatus, 2) << c.command;
+    EXPECT_EQ(shell.standardOutput, interpreterOutput({"SHOW Dogs ;"})) << c.command;
+    EXPECT_EQ(shell.standardError, "minidb-shell: " + c.message + "\n") << c.command;
+    EXPECT_EQ(saveFile(), "SHOW Dogs ;\n") << c.command;
+  }
+}
+
+// Under an address-space limit, so with a build without sanitizers: their
+// runtime reserves more address space than any such limit allows.
+TEST_F(EndingTest, ExhaustedMemoryEndsTheReadingAtItsLineWithStatus2) {
+  writeFile(directory / "script.txt",
+            "SHOW Dogs ;\nSHOW " + std::string(48 << 20, 'x') + " ;\nSHOW Never ;\n");
+  ProgramOptions options;
+  options.softLimits = {{RLIMIT_AS, rlim_t{32} << 20}};
+  RunningProgram shell(kUnsanitizedShell, {"script.txt"}, directory.path(), options);
+  ProcessResult result = shell.wait();
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.standardOutput, interpreterOutput({"SHOW Dogs ;"}));
+  EXPECT_EQ(result.standardError, "minidb-shell: script.txt:2: out of memory\n");
+  EXPECT_EQ(saveFile(), "SHOW Dogs ;\n");
+}
+
+TEST_F(EndingTest, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
+  // Lines that print little, so that only the save file outgrows the limit.
+  const std::vector<std::string> lines(4, "SHOW" + std::string(1 << 16, ' ') + ";");
+  writeScript("script.txt", lines);
+  writeFile(directory / "savefile.txt", "an earlier log\n");
+  ProgramOptions options;
+  options.softLimits = {{RLIMIT_FSIZE, 1 << 16}};
+  RunningProgram shell(kShell, {"script.txt"}, directory.path(), options);
+  ProcessResult result = shell.wait();
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, interpreterOutput(lines) + kSaveFailed);
+  EXPECT_EQ(saveFile(), "an earlier log\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"savefile.txt", "script.txt"}));
+}
+
+TEST_F(EndingTest, AKillDuringTheSaveLeavesTheOldFileOrTheNewAndNothingElse) {
+  // Few lines, so the run is mostly the save of a large log.
+  const std::vector<std::string> lines(8, "SHOW" + std::string(1 << 20, ' ') + ";");
+  writeScript("script.txt", lines);
+  const std::string oldLog = "an earlier log\n";
+  const std::string newLog = joinLines(lines);
+  ProgramOptions options;
+  options.inputFile = "/dev/null";
+
+  auto started = std::chrono::steady_clock::now();
+  { RunningProgram(kShell, {"script.txt"}, directory.path(), options).wait(); }
+  auto wholeRun = std::chrono::steady_clock::now() - started;
+
+  constexpr int kKills = 30;
+  for (int attempt = 0; attempt < kKills; ++attempt) {
+    writeFile(directory / "savefile.txt", oldLog);
+    RunningProgram shell(kShell, {"script.txt"}, directory.path(), options);
+    std::this_thread::sleep_for(wholeRun * attempt / kKills);
+    shell.signal(SIGKILL);
+    shell.wait();
+    std::string saved = saveFile();
+    EXPECT_TRUE(saved == oldLog || saved == newLog) << "kill " << attempt << ": " << saved.size();
+    EXPECT_EQ(entries(), (std::vector<std::string>{"savefile.txt", "script.txt"}))
+        << "kill " << attempt;
+  }
+}
+
+}  // namespace
+}  // namespace minidb::testing
