@@ -1,0 +1,27 @@
+// A relation written out as text for other tools: CSV (the shell's .mode csv
+// and .export) and tab-separated values (.mode tsv). Both start with a line of
+// the attribute names, then hold one line per tuple in order, and no count.
+#pragma once
+
+#include <string>
+
+#include "storage/Relation.h"
+
+namespace minidb {
+
+// The relation as RFC 4180 CSV: fields quoted when they hold a comma, a quote
+// or a line break (database/Csv.h), every record ended by CRLF. A record of a
+// single empty field is written as "" so that it is not a blank line.
+// relationFromCsv of the text gives back the same names and tuples.
+std::string relationAsCsv(const Relation& relation);
+
+// The relation as tab-separated values, each line ended by "\n". In names and
+// cells a tab is written as \t, a line break (LF) as \n and a backslash as \\.
+std::string relationAsTsv(const Relation& relation);
+
+// Writes relationAsCsv(relation) to `path` through the atomic replacement of
+// engine/SaveFile.h. False, with `error` saying why ("cannot write out.csv:
+// Permission denied"), when it cannot; the old file then stays as it was.
+bool exportCsvFile(const Relation& relation, const std::string& path, std::string& error);
+
+}  // namespace minidb
