@@ -24,6 +24,8 @@ CASES = (
     + [f"union/{n}" for n in (10000, 100000)]
     + ["rename/1000000", "getRelations/1000000", "parse_driver_line"]
     + [f"parse_insert/{n}" for n in (10000, 100000)]
+    + [f"save/{n}" for n in (10000, 1000000)]
+    + [f"open/{n}" for n in (10000, 1000000)]
 )
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

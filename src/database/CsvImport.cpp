@@ -56,6 +56,16 @@ bool checkHeader(const std::vector<std::string>& names, int line, std::string& e
   return true;
 }
 
+// Why `cell` cannot be a value (no value holds a line break or a NUL byte),
+// or nullptr. One pass over the cell.
+const char* forbiddenContent(const std::string& cell) {
+  for (char c : cell) {
+    if (c == '\n' || c == '\r') return "a cell holds a line break";
+    if (c == '\0') return "a cell holds a NUL byte";
+  }
+  return nullptr;
+}
+
 // What the cells of one column have shown so far.
 struct ColumnShape {
   bool allIntegers = true;
@@ -96,12 +106,8 @@ std::optional<Relation> relationFromCsv(std::string_view text, const std::string
     }
     for (std::size_t i = 0; i < width; ++i) {
       std::string& cell = fields[i];
-      if (cell.find_first_of("\r\n") != std::string::npos) {
-        error = atLine(reader.line(), "a cell holds a line break");
-        return std::nullopt;
-      }
-      if (cell.find('\0') != std::string::npos) {
-        error = atLine(reader.line(), "a cell holds a NUL byte");
+      if (const char* what = forbiddenContent(cell)) {
+        error = atLine(reader.line(), what);
         return std::nullopt;
       }
       ColumnShape& shape = shapes[i];

@@ -273,6 +273,13 @@ std::string relationFileText(const Relation& relation) {
   out.push_back('\n');
   const std::string insertStart = "INSERT INTO " + relation.getTableName() + " VALUES FROM (";
   const int rows = relation.getTupleCount();
+  // One buffer, sized up front for the unquoted case: the statement's
+  // words, each value and the " , " or " ) ;\n" after it.
+  std::size_t estimate = out.size() + 64 + static_cast<std::size_t>(rows) * insertStart.size();
+  for (const Attribute& attribute : attributes) {
+    for (const std::string& cell : attribute.cells()) estimate += cell.size() + 4;
+  }
+  out.reserve(estimate);
   for (int row = 0; row < rows; ++row) {
     out.append(insertStart);
     for (std::size_t i = 0; i < attributes.size(); ++i) {
