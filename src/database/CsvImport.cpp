@@ -7,35 +7,15 @@
 
 #include "database/Csv.h"
 #include "database/FileContents.h"
-#include "database/IntegerText.h"
+#include "database/Values.h"
 #include "engine/TupleIndex.h"
+#include "interpreter/Statement.h"
 
 namespace minidb {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The language's keywords, which are not names.
-constexpr std::string_view kKeywords[] = {
-    "CREATE",    "TABLE",   "PRIMARY", "KEY",     "INSERT",  "INTO",   "VALUES", "FROM",
-    "RELATION",  "UPDATE",  "SET",     "WHERE",   "DELETE",  "DROP",   "SHOW",   "OPEN",
-    "SAVE",      "CLOSE",   "EXIT",    "SELECT",  "PROJECT", "RENAME", "UNION",  "DIFFERENCE",
-    "INTERSECT", "PRODUCT", "JOIN",    "INTEGER", "VARCHAR"};
-
-bool isLetterOrUnderscore(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-// A relation or attribute name: a letter or "_", then letters, digits or "_",
-// at most 64 bytes, not a keyword.
-bool isName(std::string_view text) {
-  if (text.empty() || text.size() > 64 || !isLetterOrUnderscore(text[0])) return false;
-  for (char c : text) {
-    if (!isLetterOrUnderscore(c) && !(c >= '0' && c <= '9')) return false;
-  }
-  return std::find(std::begin(kKeywords), std::end(kKeywords), text) == std::end(kKeywords);
-}
 
 std::string atLine(int line, const std::string& what) {
   return "line " + std::to_string(line) + ": " + what;
@@ -44,7 +24,7 @@ std::string atLine(int line, const std::string& what) {
 bool checkHeader(const std::vector<std::string>& names, int line, std::string& error) {
   std::unordered_set<std::string_view> seen;
   for (const std::string& name : names) {
-    if (!isName(name)) {
+    if (!isValidName(name)) {
       error = atLine(line, "\"" + name + "\" is not a valid attribute name");
       return false;
     }

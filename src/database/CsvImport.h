@@ -2,7 +2,7 @@
 //
 // The header names the attributes; every further record is a tuple. A column
 // with at least one cell, every cell of it an integer in canonical form (see
-// database/IntegerText.h), is INTEGER; any other column is VARCHAR(n), n the
+// isCanonicalInteger in database/Values.h), is INTEGER; any other column is VARCHAR(n), n the
 // byte length of its longest cell and at least 1. No attribute is flagged as
 // key, so the key is all attributes. A UTF-8 byte-order mark before the header
 // is skipped.

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "database/FileContents.h"
-#include "database/IntegerText.h"
+#include "database/Values.h"
 #include "engine/SaveFile.h"
+#include "interpreter/Statement.h"
 
 namespace minidb {
 
@@ -83,168 +85,35 @@ bool readChecksumLine(std::string_view line, std::size_t& tuples, std::uint64_t&
   return hash.ec == std::errc() && hash.ptr == line.data() + line.size();
 }
 
-// One token of a line of the file: a value's text (quotes removed) and
-// whether it was quoted.
-struct FileToken {
-  std::string text;
-  bool quoted = false;
-};
-
-// Splits `line` at blanks; a token starting with '"' runs to its closing
-// quote, with "" for one quote, and must end there. False for an unclosed
-// quote or a closing quote followed by more characters.
-bool splitLine(std::string_view line, std::vector<FileToken>& tokens, std::size_t& used) {
-  used = 0;
-  std::size_t at = 0;
-  const std::size_t size = line.size();
-  while (true) {
-    while (at < size && isBlank(line[at])) ++at;
-    if (at >= size) return true;
-    if (used == tokens.size()) tokens.emplace_back();
-    FileToken& token = tokens[used++];
-    token.text.clear();
-    token.quoted = line[at] == '"';
-    if (!token.quoted) {
-      std::size_t start = at;
-      while (at < size && !isBlank(line[at])) ++at;
-      token.text.assign(line.substr(start, at - start));
-      continue;
-    }
-    ++at;
-    while (true) {
-      std::size_t quote = line.find('"', at);
-      if (quote == std::string_view::npos) return false;
-      token.text.append(line.substr(at, quote - at));
-      at = quote + 1;
-      if (at < size && line[at] == '"') {
-        token.text.push_back('"');
-        ++at;
-        continue;
-      }
-      break;
-    }
-    if (at < size && !isBlank(line[at])) return false;
-  }
-}
-
-bool is(const FileToken& token, std::string_view word) {
-  return !token.quoted && token.text == word;
-}
-
-// The attributes of a CREATE TABLE line:
-//   CREATE TABLE r ( {[,] name type} ) [PRIMARY KEY ( {[,] name} )] ;
-// False, with `what` set, for anything else.
-bool readCreate(const std::vector<FileToken>& tokens, std::size_t count, std::string& table,
-                std::vector<Attribute>& attributes, std::string& what) {
-  what = "not a CREATE TABLE statement";
-  if (count < 4 || !is(tokens[0], "CREATE") || !is(tokens[1], "TABLE") || tokens[2].quoted ||
-      !is(tokens[3], "(") || !is(tokens[count - 1], ";")) {
-    return false;
-  }
-  table = tokens[2].text;
-  std::size_t at = 4;
-  while (at < count && !is(tokens[at], ")")) {
-    if (is(tokens[at], ",")) {
-      ++at;
-      continue;
-    }
-    if (at + 1 >= count || tokens[at].quoted || tokens[at + 1].quoted) return false;
-    const std::string& type = tokens[at + 1].text;
-    if (type != "INTEGER") {
-      constexpr std::string_view kVarchar = "VARCHAR(";
-      std::string_view digits = std::string_view(type);
-      if (digits.substr(0, kVarchar.size()) != kVarchar || digits.back() != ')') return false;
-      digits = digits.substr(kVarchar.size(), digits.size() - kVarchar.size() - 1);
-      int size = 0;
-      std::from_chars_result end =
-          std::from_chars(digits.data(), digits.data() + digits.size(), size);
-      if (end.ec != std::errc() || end.ptr != digits.data() + digits.size() || size < 1 ||
-          digits[0] == '0') {
-        return false;
-      }
-    }
-    attributes.emplace_back(tokens[at].text, type, false);
-    at += 2;
-  }
-  if (at >= count || attributes.empty()) return false;
+// The attributes a CREATE TABLE statement declares, as readStatement read
+// it (names valid, at least one attribute, sizes of 1 or more, no empty
+// key). False, with `what` set, for an attribute or a key attribute named
+// twice, or a key attribute that is not an attribute.
+bool declaredRelation(const CreateStatement& create, std::vector<Attribute>& attributes,
+                      std::vector<ValueType>& types, std::string& what) {
+  const std::string& table = create.relation.text;
   std::unordered_set<std::string> names;
-  for (const Attribute& attribute : attributes) {
-    if (!names.insert(attribute.getName()).second) return false;
-  }
-  ++at;  // ")"
-  if (at + 1 < count) {
-    if (!is(tokens[at], "PRIMARY") || at + 3 >= count || !is(tokens[at + 1], "KEY") ||
-        !is(tokens[at + 2], "(")) {
-      return false;
-    }
-    at += 3;
-    std::vector<Attribute> keyed;
-    while (at < count && !is(tokens[at], ")")) {
-      if (!is(tokens[at], ",")) {
-        bool found = false;
-        for (Attribute& attribute : attributes) {
-          if (!tokens[at].quoted && attribute.getName() == tokens[at].text && !attribute.isKey()) {
-            attribute = Attribute(attribute.getName(), attribute.getType(), true);
-            found = true;
-            break;
-          }
-        }
-        if (!found) return false;
-      }
-      ++at;
-    }
-    if (at + 2 != count || std::none_of(attributes.begin(), attributes.end(),
-                                        [](const Attribute& a) { return a.isKey(); })) {
+  for (const ColumnDefinition& column : create.columns) {
+    if (!names.insert(column.name.text).second) {
+      what = table + " has two attributes named " + column.name.text;
       return false;
     }
   }
-  return true;
-}
-
-// One attribute's side of reading values: its type, and its cells so far.
-struct ColumnReader {
-  bool integer = false;
-  std::size_t size = 0;  // VARCHAR only
-  std::vector<std::string> cells;
-};
-
-// The values of an INSERT line, appended to the columns:
-//   INSERT INTO r VALUES FROM ( {[,] value} ) ;
-bool readInsert(std::vector<FileToken>& tokens, std::size_t count, const std::string& table,
-                std::vector<ColumnReader>& columns, std::string& what) {
-  what = "not an INSERT INTO " + table + " VALUES FROM ( ... ) statement";
-  if (count < 8 || !is(tokens[0], "INSERT") || !is(tokens[1], "INTO") || tokens[2].quoted ||
-      tokens[2].text != table || !is(tokens[3], "VALUES") || !is(tokens[4], "FROM") ||
-      !is(tokens[5], "(") || !is(tokens[count - 2], ")") || !is(tokens[count - 1], ";")) {
-    return false;
-  }
-  std::size_t column = 0;
-  for (std::size_t at = 6; at + 2 < count; ++at) {
-    FileToken& token = tokens[at];
-    if (is(token, ",")) continue;
-    if (column == columns.size()) {
-      what = "more values than the relation has attributes";
+  std::unordered_set<std::string> keys;
+  for (const Token& key : create.primaryKey) {
+    if (names.count(key.text) == 0) {
+      what = key.text + " in the PRIMARY KEY is not an attribute of " + table;
       return false;
     }
-    ColumnReader& reader = columns[column++];
-    if (reader.integer) {
-      std::string canonical;
-      if (!canonicalInteger(token.text, canonical)) {
-        what = "\"" + token.text + "\" is not an INTEGER";
-        return false;
-      }
-      reader.cells.push_back(std::move(canonical));
-    } else {
-      if (token.text.size() > reader.size) {
-        what = "a value longer than its VARCHAR(" + std::to_string(reader.size) + ")";
-        return false;
-      }
-      reader.cells.push_back(std::move(token.text));
+    if (!keys.insert(key.text).second) {
+      what = key.text + " appears twice in the PRIMARY KEY of " + table;
+      return false;
     }
   }
-  if (column != columns.size()) {
-    what = "fewer values than the relation has attributes";
-    return false;
+  for (const ColumnDefinition& column : create.columns) {
+    ValueType type{column.type, column.type == ColumnType::kVarchar ? column.size : 0};
+    attributes.emplace_back(column.name.text, typeText(type), keys.count(column.name.text) > 0);
+    types.push_back(type);
   }
   return true;
 }
@@ -325,8 +194,6 @@ std::optional<Relation> relationFromFileText(std::string_view text, const std::s
     return std::nullopt;
   }
 
-  std::vector<FileToken> tokens;
-  std::size_t count = 0;
   int lineNumber = 0;
   std::size_t at = 0;
   std::string what;
@@ -334,43 +201,60 @@ std::optional<Relation> relationFromFileText(std::string_view text, const std::s
     error = path + ": line " + std::to_string(lineNumber) + ": " + message;
     return std::nullopt;
   };
-  auto nextLine = [&]() -> std::string_view {
+  // The statements are read as the language reads them, one line at a time.
+  std::string line;
+  Statement statement;
+  auto readNextLine = [&]() {
     std::size_t end = body.find('\n', at);
-    std::string_view line = body.substr(at, end - at);
+    line.assign(body.substr(at, end - at));
     at = end + 1;
     ++lineNumber;
-    return line;
+    return readStatement(line, statement, what);
   };
 
   if (body.empty()) {
     error = damaged + "it holds no CREATE TABLE statement";
     return std::nullopt;
   }
-  if (!splitLine(nextLine(), tokens, count)) return lineError("not a CREATE TABLE statement");
-  std::string table;
-  std::vector<Attribute> attributes;
-  if (!readCreate(tokens, count, table, attributes, what)) return lineError(what);
+  if (!readNextLine()) return lineError(what);
+  const auto* create = std::get_if<CreateStatement>(&statement);
+  if (create == nullptr) return lineError("expected the CREATE TABLE statement of " + name);
+  const std::string table = create->relation.text;
   if (table != name) {
     error = path + " holds the relation " + table + ", not " + name;
     return std::nullopt;
   }
+  std::vector<Attribute> attributes;
+  std::vector<ValueType> types;
+  if (!declaredRelation(*create, attributes, types, what)) return lineError(what);
+  const std::vector<std::string> names = [&] {
+    std::vector<std::string> list;
+    for (const Attribute& attribute : attributes) list.push_back(attribute.getName());
+    return list;
+  }();
 
-  std::vector<ColumnReader> columns(attributes.size());
-  for (std::size_t i = 0; i < attributes.size(); ++i) {
-    const std::string type = attributes[i].getType();
-    columns[i].integer = type == "INTEGER";
-    if (!columns[i].integer) {
-      // readCreate let only VARCHAR(n) with a decimal n through.
-      std::from_chars(type.data() + 8, type.data() + type.size(), columns[i].size);
-    }
-    // Every INSERT line is longer than 8 bytes: a count that says otherwise
-    // reserves no more than the file can fill.
-    columns[i].cells.reserve(std::min(tuples, body.size() / 8));
-  }
+  // Every INSERT line is longer than 8 bytes: a count that says otherwise
+  // reserves no more than the file can fill.
+  const std::size_t expected = std::min(tuples, body.size() / 8);
+  std::vector<std::vector<std::string>> columns(attributes.size());
+  for (std::vector<std::string>& column : columns) column.reserve(expected);
   std::size_t read = 0;
   while (at < body.size()) {
-    if (!splitLine(nextLine(), tokens, count)) return lineError("an unclosed or misplaced quote");
-    if (!readInsert(tokens, count, table, columns, what)) return lineError(what);
+    if (!readNextLine()) return lineError(what);
+    auto* insert = std::get_if<InsertValuesStatement>(&statement);
+    if (insert == nullptr || insert->relation.text != table) {
+      return lineError("expected an INSERT INTO " + table + " VALUES FROM ( ... ) statement");
+    }
+    if (insert->values.size() != columns.size()) {
+      const std::size_t given = insert->values.size();
+      return lineError(std::to_string(given) + (given == 1 ? " value" : " values") + " where " +
+                       table + " has " + std::to_string(columns.size()) + " attributes");
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      std::string& value = insert->values[i].text;
+      if (!checkValue(types[i], value, names[i], what)) return lineError(what);
+      columns[i].push_back(std::move(value));
+    }
     ++read;
   }
   if (read != tuples) {
@@ -380,8 +264,8 @@ std::optional<Relation> relationFromFileText(std::string_view text, const std::s
   }
   for (std::size_t i = 0; i < attributes.size(); ++i) {
     attributes[i].reserveCells(static_cast<int>(read));
-    for (std::string& cell : columns[i].cells) attributes[i].addCell(std::move(cell));
-    std::vector<std::string>().swap(columns[i].cells);
+    for (std::string& cell : columns[i]) attributes[i].addCell(std::move(cell));
+    std::vector<std::string>().swap(columns[i]);
   }
   return Relation(name, std::move(attributes));
 }

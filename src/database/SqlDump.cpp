@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "database/IntegerText.h"
+#include "database/Values.h"
 
 namespace minidb {
 
