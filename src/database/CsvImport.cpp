@@ -1,6 +1,7 @@
 #include "database/CsvImport.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -52,9 +53,7 @@ struct ColumnShape {
   std::size_t longest = 0;
 };
 
-}  // namespace
-
-std::optional<Relation> relationFromCsv(std::string_view text, const std::string& name,
+std::optional<Relation> readCsvRelation(std::string_view text, const std::string& name,
                                         std::string& error) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     text.remove_prefix(kByteOrderMark.size());
@@ -130,12 +129,24 @@ std::optional<Relation> relationFromCsv(std::string_view text, const std::string
   return built;
 }
 
+}  // namespace
+
+std::optional<Relation> relationFromCsv(std::string_view text, const std::string& name,
+                                        std::string& error) {
+  try {
+    return readCsvRelation(text, name, error);
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemoryError;
+    return std::nullopt;
+  }
+}
+
 std::optional<Relation> importCsvFile(const std::string& path, const std::string& name,
                                       std::string& error) {
   std::string contents;
   if (!readWholeFile(path, contents, error)) return std::nullopt;
   std::optional<Relation> relation = relationFromCsv(contents, name, error);
-  if (!relation) error = path + ": " + error;
+  if (!relation && error != kOutOfMemoryError) error = path + ": " + error;
   return relation;
 }
 

@@ -21,7 +21,7 @@ namespace minidb {
 // the text is not CSV, has no header line, the header is not a list of
 // distinct valid names, a record has another number of fields than the
 // header, a cell holds a line break or a NUL byte, or a tuple repeats an
-// earlier one.
+// earlier one; "out of memory" when the memory runs out.
 std::optional<Relation> relationFromCsv(std::string_view text, const std::string& name,
                                         std::string& error);
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace minidb {
 
@@ -32,7 +33,9 @@ std::string cannot(const char* what, const std::string& path, int number) {
 
 }  // namespace
 
-bool readWholeFile(const std::string& path, std::string& contents, std::string& error) {
+namespace {
+
+bool readFile(const std::string& path, std::string& contents, std::string& error) {
   contents.clear();
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
@@ -70,6 +73,19 @@ bool readWholeFile(const std::string& path, std::string& contents, std::string& 
   }
   contents.resize(used);
   return true;
+}
+
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::string& contents, std::string& error) {
+  try {
+    return readFile(path, contents, error);
+  } catch (const std::bad_alloc&) {
+    contents.clear();
+    contents.shrink_to_fit();
+    error = kOutOfMemoryError;
+    return false;
+  }
 }
 
 }  // namespace minidb

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <unordered_set>
 #include <utility>
 #include <variant>
@@ -166,12 +167,19 @@ std::string relationFileText(const Relation& relation) {
 
 bool saveRelationFile(const Relation& relation, const std::string& path, std::string& error) {
   int number = 0;
-  if (replaceFile(path, relationFileText(relation), number)) return true;
+  try {
+    if (replaceFile(path, relationFileText(relation), number)) return true;
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemoryError + std::string("; the old file stays as it was");
+    return false;
+  }
   error = "cannot write " + path + ": " + std::strerror(number) + "; the old file stays as it was";
   return false;
 }
 
-std::optional<Relation> relationFromFileText(std::string_view text, const std::string& path,
+namespace {
+
+std::optional<Relation> readRelationFileText(std::string_view text, const std::string& path,
                                              const std::string& name, std::string& error) {
   const std::string damaged = path + " is not a complete, unchanged save of " + name + ": ";
   // The checksum line first: a file cut short or edited is refused before
@@ -227,11 +235,8 @@ std::optional<Relation> relationFromFileText(std::string_view text, const std::s
   std::vector<Attribute> attributes;
   std::vector<ValueType> types;
   if (!declaredRelation(*create, attributes, types, what)) return lineError(what);
-  const std::vector<std::string> names = [&] {
-    std::vector<std::string> list;
-    for (const Attribute& attribute : attributes) list.push_back(attribute.getName());
-    return list;
-  }();
+  std::vector<std::string> names;
+  for (const Attribute& attribute : attributes) names.push_back(attribute.getName());
 
   // Every INSERT line is longer than 8 bytes: a count that says otherwise
   // reserves no more than the file can fill.
@@ -268,6 +273,18 @@ std::optional<Relation> relationFromFileText(std::string_view text, const std::s
     std::vector<std::string>().swap(columns[i]);
   }
   return Relation(name, std::move(attributes));
+}
+
+}  // namespace
+
+std::optional<Relation> relationFromFileText(std::string_view text, const std::string& path,
+                                             const std::string& name, std::string& error) {
+  try {
+    return readRelationFileText(text, path, name, error);
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemoryError;
+    return std::nullopt;
+  }
 }
 
 std::optional<Relation> openRelationFile(const std::string& path, const std::string& name,

@@ -10,6 +10,10 @@
 // hex, of every byte before it. A value is quoted (with "" for a quote) when
 // it would not read back as itself unquoted: when it is empty, holds
 // whitespace or a quote, or holds one of ( ) , ;.
+//
+// The functions that build a text in memory throw std::bad_alloc when memory
+// runs out, for the Database to turn into its "out of memory" error; those
+// that touch files give that error themselves.
 #pragma once
 
 #include <optional>
@@ -31,7 +35,8 @@ std::string relationFileText(const Relation& relation);
 
 // Writes relationFileText(relation) to `path` through the atomic replacement
 // of engine/SaveFile.h. False, with `error` saying why ("cannot write r.db:
-// No space left on device; the old file stays as it was"), when it cannot.
+// No space left on device; the old file stays as it was"), when it cannot,
+// out of memory too.
 bool saveRelationFile(const Relation& relation, const std::string& path, std::string& error);
 
 // The relation named `name` that `text`, the contents of the file `path`
@@ -40,7 +45,8 @@ bool saveRelationFile(const Relation& relation, const std::string& path, std::st
 // are those the file states. Nothing, with `error` saying what is wrong,
 // when the text is not a complete, unchanged relation file, holds another
 // relation than `name`, or a statement or value in it is not what the writer
-// writes (the key itself is not checked here).
+// writes (the key itself is not checked here), and "out of memory" when the
+// memory runs out.
 std::optional<Relation> relationFromFileText(std::string_view text, const std::string& path,
                                              const std::string& name, std::string& error);
 

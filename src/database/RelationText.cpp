@@ -1,10 +1,12 @@
 #include "database/RelationText.h"
 
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "database/Csv.h"
+#include "database/FileContents.h"
 #include "engine/SaveFile.h"
 
 namespace minidb {
@@ -77,7 +79,12 @@ std::string relationAsTsv(const Relation& relation) {
 
 bool exportCsvFile(const Relation& relation, const std::string& path, std::string& error) {
   int number = 0;
-  if (replaceFile(path, relationAsCsv(relation), number)) return true;
+  try {
+    if (replaceFile(path, relationAsCsv(relation), number)) return true;
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemoryError;
+    return false;
+  }
   error = "cannot write " + path + ": " + std::strerror(number);
   return false;
 }

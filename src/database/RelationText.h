@@ -1,6 +1,10 @@
 // A relation written out as text for other tools: CSV (the shell's .mode csv
 // and .export) and tab-separated values (.mode tsv). Both start with a line of
 // the attribute names, then hold one line per tuple in order, and no count.
+//
+// The functions that build a text in memory throw std::bad_alloc when memory
+// runs out, for the Database to turn into its "out of memory" error; those
+// that touch files give that error themselves.
 #pragma once
 
 #include <string>
@@ -21,7 +25,8 @@ std::string relationAsTsv(const Relation& relation);
 
 // Writes relationAsCsv(relation) to `path` through the atomic replacement of
 // engine/SaveFile.h. False, with `error` saying why ("cannot write out.csv:
-// Permission denied"), when it cannot; the old file then stays as it was.
+// Permission denied", or "out of memory"), when it cannot; the old file then
+// stays as it was.
 bool exportCsvFile(const Relation& relation, const std::string& path, std::string& error);
 
 }  // namespace minidb

@@ -1,6 +1,7 @@
 // A relation as SQL that other databases load (the shell's .dump): standard
 // CREATE TABLE and INSERT statements, which the sqlite3 shell reads as they
-// are.
+// are. relationAsSql throws std::bad_alloc when memory runs out, for the
+// Database to turn into its "out of memory" error.
 #pragma once
 
 #include <string>
