@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Relations.h"
+#include "database/Database.h"
 #include "database/RelationText.h"
 #include "support/TemporaryDirectory.h"
 
@@ -60,6 +61,18 @@ TEST(CsvImportTest, BuildsTheRelationInFileOrderWithoutKeyFlags) {
             (std::vector<std::string>{"name VARCHAR(3)", "years INTEGER", "city VARCHAR(8)"}));
   EXPECT_EQ(tuplesOf(*relation),
             (std::vector<std::vector<std::string>>{{"Joe", "4", "New York"}, {"Rex", "-11", " "}}));
+}
+
+TEST(CsvImportTest, TheImportedRelationEntersTheCatalog) {
+  std::string error;
+  std::optional<Relation> relation = import("name,years\nJoe,4\nRex,11\n", error);
+  ASSERT_TRUE(relation) << error;
+  Database database;
+  ASSERT_TRUE(database.addRelation(*relation).succeeded);
+  EXPECT_EQ(database.schema("t"), "CREATE TABLE t ( name VARCHAR(3) , years INTEGER ) ;");
+  // The key is all attributes: the same tuple again is refused, another not.
+  EXPECT_FALSE(database.execute("INSERT INTO t VALUES FROM ( Joe , 4 ) ;").succeeded);
+  EXPECT_TRUE(database.execute("INSERT INTO t VALUES FROM ( Joe , 5 ) ;").succeeded);
 }
 
 TEST(CsvImportTest, RefusesTheWholeFileWithTheRecordsLine) {

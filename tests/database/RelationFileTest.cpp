@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Relations.h"
+#include "database/Database.h"
 #include "support/TemporaryDirectory.h"
 
 namespace minidb {
@@ -195,6 +196,34 @@ TEST(RelationFileTest, RefusesStatementsTheWriterDoesNotWrite) {
       read(withChecksum(create + "INSERT INTO people VALUES FROM ( +007 \"a\" ) ;\n", 1), error);
   ASSERT_TRUE(relation) << error;
   EXPECT_EQ(tuplesOf(*relation), (std::vector<std::vector<std::string>>{{"7", "a"}}));
+}
+
+TEST(RelationFileTest, AnOpenedRelationEntersTheCatalogWhereItsKeyHolds) {
+  const std::string create =
+      "CREATE TABLE people ( id INTEGER , name VARCHAR(3) ) PRIMARY KEY ( id ) ;\n";
+  std::string error;
+  std::optional<Relation> opened =
+      read(withChecksum(create + "INSERT INTO people VALUES FROM ( 1 , a ) ;\n"
+                                 "INSERT INTO people VALUES FROM ( 2 , a ) ;\n",
+                        2),
+           error);
+  ASSERT_TRUE(opened) << error;
+  Database database;
+  EXPECT_TRUE(database.addRelation(*opened).succeeded);
+  EXPECT_EQ(database.schema("people"), createTableText(*opened));
+  ExecuteResult inserted = database.execute("INSERT INTO people VALUES FROM ( 2 , b ) ;");
+  EXPECT_EQ(inserted.error, "people already holds the key id = 2");
+
+  // The reader leaves the key to the catalog, which refuses the relation whole.
+  std::optional<Relation> repeated =
+      read(withChecksum(create + "INSERT INTO people VALUES FROM ( 1 , a ) ;\n"
+                                 "INSERT INTO people VALUES FROM ( 1 , b ) ;\n",
+                        2),
+           error);
+  ASSERT_TRUE(repeated) << error;
+  Database other;
+  EXPECT_FALSE(other.addRelation(*repeated).succeeded);
+  EXPECT_EQ(other.findRelation("people"), nullptr);
 }
 
 TEST(RelationFileTest, RefusesWhatIsNoRelationFile) {
