@@ -25,6 +25,8 @@ CASES = (
     + ["rename/1000000", "getRelations/1000000", "parse_driver_line"]
     + [f"parse_insert/{n}" for n in (10000, 100000)]
     + ["read_statement/insert"]
+    + [f"save/{n}" for n in (10000, 1000000)]
+    + [f"open/{n}" for n in (10000, 1000000)]
 )
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

@@ -1,7 +1,9 @@
 #include "engine/DBEngine.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iostream>
+#include <memory>
 #include <utility>
 
 #include "engine/SaveFile.h"
@@ -38,16 +40,32 @@ bool DBEngine::save() {
   return false;
 }
 
-void DBEngine::createTable(std::string tableName) { relations.emplace_back(std::move(tableName)); }
-
-void DBEngine::createTable(std::string tableName, std::vector<Attribute> attributes) {
-  relations.emplace_back(std::move(tableName), std::move(attributes));
+void DBEngine::createTable(std::string tableName) {
+  relations.push_back(std::make_unique<Relation>(std::move(tableName)));
 }
 
-void DBEngine::createTable(Relation relation) { relations.push_back(std::move(relation)); }
+void DBEngine::createTable(std::string tableName, std::vector<Attribute> attributes) {
+  relations.push_back(std::make_unique<Relation>(std::move(tableName), std::move(attributes)));
+}
+
+void DBEngine::createTable(Relation relation) {
+  relations.push_back(std::make_unique<Relation>(std::move(relation)));
+}
+
+bool DBEngine::dropTable(const std::string& tableName) {
+  const auto found = std::find_if(relations.begin(), relations.end(), [&](const auto& relation) {
+    return relation->getTableName() == tableName;
+  });
+  if (found == relations.end()) return false;
+  relations.erase(found);
+  return true;
+}
 
 std::vector<Relation> DBEngine::getRelations() const {
-  return std::vector<Relation>(relations.begin(), relations.end());
+  std::vector<Relation> copies;
+  copies.reserve(relations.size());
+  for (const auto& relation : relations) copies.push_back(*relation);
+  return copies;
 }
 
 Relation* DBEngine::getTableFromName(const std::string& tableName) {
@@ -56,8 +74,8 @@ Relation* DBEngine::getTableFromName(const std::string& tableName) {
 }
 
 const Relation* DBEngine::getTableFromName(const std::string& tableName) const {
-  for (const Relation& relation : relations) {
-    if (relation.getTableName() == tableName) return &relation;
+  for (const auto& relation : relations) {
+    if (relation->getTableName() == tableName) return relation.get();
   }
   return nullptr;
 }

@@ -17,7 +17,7 @@
 // neither copied nor moved. Not thread-safe.
 #pragma once
 
-#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +54,10 @@ class DBEngine {
   void createTable(std::string tableName);
   void createTable(std::string tableName, std::vector<Attribute> attributes);
   void createTable(Relation relation);
+
+  // Removes the first table named `tableName` from the catalog; false when
+  // there is none. The other tables keep their order.
+  bool dropTable(const std::string& tableName);
 
   // A copy of the whole catalog, in order of creation.
   std::vector<Relation> getRelations() const;
@@ -100,8 +104,9 @@ class DBEngine {
   Relation setIntersection(Relation first, Relation second) const;
 
  private:
-  // A deque, so that appending a table never moves the ones before it.
-  std::deque<Relation> relations;
+  // Each table on a heap of its own, so that neither creating nor dropping a
+  // table moves the others.
+  std::vector<std::unique_ptr<Relation>> relations;
   // The logged lines, each followed by "\n".
   std::string commandLog;
 };

@@ -68,7 +68,7 @@ TupleIndex::TupleIndex(const Relation& indexed, Empty)
 TupleIndex::TupleIndex(const Relation& indexed) : TupleIndex(indexed, Empty{}) {
   for (std::size_t row = 0; row < hashes.size(); ++row) {
     if (row + kProbeDistance < hashes.size()) prefetch(hashes[row + kProbeDistance]);
-    insert(static_cast<int>(row));
+    if (!insert(static_cast<int>(row)) && firstRepeated < 0) firstRepeated = static_cast<int>(row);
   }
 }
 

@@ -31,6 +31,10 @@ class TupleIndex {
   // and no tuple of `other` before it: the rows a union adds.
   std::vector<int> unseenRowsOf(const Relation& other) const;
 
+  // The first row of the indexed relation whose tuple equals a tuple before
+  // it, or -1 when all its tuples differ.
+  int firstRepeatedRow() const { return firstRepeated; }
+
  private:
   // Eight bytes, so that the slots stay small in the cache: the hash's high
   // half, checked before any cell is compared, and the row number.
@@ -67,6 +71,7 @@ class TupleIndex {
   // since the size is fixed at twice the relation's tuple count or more.
   std::vector<Slot> slots;
   std::uint64_t mask;
+  int firstRepeated = -1;
 };
 
 }  // namespace minidb

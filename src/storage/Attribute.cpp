@@ -110,6 +110,40 @@ void Attribute::removeCell(int index) {
   own.erase(own.begin() + index);
 }
 
+void Attribute::setCell(int index, std::string cell) {
+  if (index < 0 || index >= getSize()) return;
+  ownCells()[static_cast<std::size_t>(index)] = std::move(cell);
+}
+
+void Attribute::removeCells(const std::vector<int>& rows) {
+  const int size = getSize();
+  std::size_t next = 0;
+  while (next < rows.size() && (rows[next] < 0 || (next > 0 && rows[next] <= rows[next - 1]))) {
+    ++next;
+  }
+  if (next == rows.size() || rows[next] >= size) return;
+  std::vector<std::string>& own = ownCells();
+  // Cells before the first removed one stay where they are; each later cell
+  // moves up by the number of removed cells before it.
+  auto write = static_cast<std::size_t>(rows[next]);
+  int previous = -1;
+  for (auto read = write; read < own.size(); ++read) {
+    const int row = static_cast<int>(read);
+    while (next < rows.size() && (rows[next] < row || rows[next] <= previous)) ++next;
+    if (next < rows.size() && rows[next] == row) {
+      previous = row;
+      ++next;
+      continue;
+    }
+    own[write++] = std::move(own[read]);
+  }
+  own.resize(write);
+}
+
+void Attribute::makeRoom(int added) {
+  ownCellsWithRoom(static_cast<std::size_t>(std::max(added, 0)));
+}
+
 void Attribute::clearAllValues() {
   // A shared column is let go rather than copied only to be emptied.
   if (values && values.use_count() == 1) {
