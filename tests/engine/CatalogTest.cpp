@@ -103,6 +103,22 @@ TEST(Catalog, ALookedUpTableStaysValidWhileTheCatalogGrows) {
   EXPECT_EQ(engine.getRelations()[0].getTupleCount(), 2);
 }
 
+TEST(Catalog, DroppingATableMovesNoOtherAndKeepsTheirOrder) {
+  DBEngine engine;
+  for (const char* name : {"a", "b", "c", "d"}) engine.createTable(name, {column("x", {name})});
+  Relation* last = engine.getTableFromName("d");
+
+  EXPECT_TRUE(engine.dropTable("a"));
+  EXPECT_TRUE(engine.dropTable("c"));
+  EXPECT_FALSE(engine.dropTable("c"));
+
+  EXPECT_EQ(engine.getTableFromName("d"), last);
+  EXPECT_EQ(last->getTuple(0), Names{"d"});
+  std::vector<std::string> names;
+  for (const Relation& relation : engine.getRelations()) names.push_back(relation.getTableName());
+  EXPECT_EQ(names, (Names{"b", "d"}));
+}
+
 TEST(Catalog, HoldsTheSampleTable) {
   DBEngine engine;
   createSampleTable(engine);
