@@ -128,7 +128,11 @@ void Attribute::setName(std::string newName) { name = std::move(newName); }
 
 std::string Attribute::getType() const { return type; }
 
+void Attribute::setType(std::string newType) { type = std::move(newType); }
+
 bool Attribute::isKey() const { return key; }
+
+void Attribute::setKey(bool newKey) { key = newKey; }
 
 int Attribute::getSize() const { return static_cast<int>(cells().size()); }
 
