@@ -1,5 +1,9 @@
 #include "driver/SampleTable.h"
 
+#include <utility>
+#include <vector>
+
+#include "engine/DBEngine.h"
 #include "storage/Attribute.h"
 
 namespace minidb {
@@ -11,7 +15,11 @@ void createSampleTable(DBEngine& engine) {
   for (const char* cell : {"Pancakes", "Bacon", "Eggs"}) breakfast.addCell(cell);
   for (const char* cell : {"Turkey Sandwich", "Pasta Salad", "Taco"}) lunch.addCell(cell);
   for (const char* cell : {"Steak", "Fajitas", "Spaghetti"}) dinner.addCell(cell);
-  engine.createTable("MoarFood", {breakfast, lunch, dinner});
+  std::vector<Attribute> attributes;
+  attributes.push_back(std::move(breakfast));
+  attributes.push_back(std::move(lunch));
+  attributes.push_back(std::move(dinner));
+  engine.createTable("MoarFood", std::move(attributes));
 }
 
 }  // namespace minidb

@@ -2,9 +2,9 @@
 // VARCHAR(20) attributes of three cells each, keyed by "Breakfast".
 #pragma once
 
-#include "engine/DBEngine.h"
-
 namespace minidb {
+
+class DBEngine;
 
 void createSampleTable(DBEngine& engine);
 

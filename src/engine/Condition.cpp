@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace minidb {
 namespace {
 
 constexpr const char* kSelectionName = "TEMP";
+constexpr const char* kNoSuchAttribute =
+    "Failure to return: the requested attribute does not exist.";
 
 // Cells up to this length are compared inline, byte by byte: for the short
 // cells that fill most columns a call to memcmp costs more than the
@@ -47,8 +50,11 @@ std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, 
 }  // namespace
 
 Relation equality(std::string attributeName, std::string value, Relation relation) {
-  const Attribute* condition = relation.getAttributeByName(attributeName);
-  if (condition == nullptr) return Relation(kSelectionName, emptyColumnsLike(relation));
+  const Attribute* condition = relation.findAttribute(attributeName);
+  if (condition == nullptr) {
+    std::cout << kNoSuchAttribute;
+    return Relation(kSelectionName, emptyColumnsLike(relation));
+  }
   const std::vector<int> rows = rowsEqualTo(*condition, value, relation.getTupleCount());
   if (rows.size() == static_cast<std::size_t>(relation.getTupleCount())) {
     return pickRows(kSelectionName, relation, rows);

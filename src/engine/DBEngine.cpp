@@ -32,7 +32,9 @@ void DBEngine::createTable(std::string tableName, std::vector<Attribute> attribu
 
 void DBEngine::createTable(Relation relation) { relations.push_back(std::move(relation)); }
 
-std::vector<Relation> DBEngine::getRelations() const { return relations; }
+std::vector<Relation> DBEngine::getRelations() const {
+  return std::vector<Relation>(relations.begin(), relations.end());
+}
 
 Relation* DBEngine::getTableFromName(const std::string& tableName) {
   const DBEngine& self = *this;

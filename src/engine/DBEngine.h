@@ -2,18 +2,20 @@
 // the relational-algebra operations.
 //
 // The catalog holds the engine's own copies of its tables, in order of
-// creation; tables enter it only through createTable. The command log holds
+// creation; tables enter it only through createTable, and a table stays at
+// one address for as long as it is in the catalog. The command log holds
 // every statement line handed to storeCommands, unchanged and in order of
 // arrival; save writes it to "savefile.txt" in the working directory.
 //
-// The algebra operations take their relations as arguments, never consult the
-// catalog or the log, and return new relations that are registered nowhere
-// (rename alone changes its argument in place).
+// The algebra operations are const: they take their relations as arguments,
+// never consult the catalog or the log, and return new relations that are
+// registered nowhere (rename alone changes its argument in place).
 //
 // There is one engine per run, handed to its users by reference: it can be
 // neither copied nor moved. Not thread-safe.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -50,43 +52,45 @@ class DBEngine {
   std::vector<Relation> getRelations() const;
 
   // The catalog's own first table named `tableName`, or nullptr when there is
-  // none. Changes made through the result change the catalog.
+  // none. Changes made through the result change the catalog. The pointer
+  // stays valid while the table is in the catalog, however many tables are
+  // created after it.
   Relation* getTableFromName(const std::string& tableName);
   const Relation* getTableFromName(const std::string& tableName) const;
 
   // The tuples of `relation` whose cell in the first attribute named
   // `attributeName` equals `value`, under the name "TEMP".
-  Relation selection(std::string attributeName, std::string value, Relation relation);
+  Relation selection(std::string attributeName, std::string value, Relation relation) const;
 
   // The attributes of `relation` named in `attributeNames`, in the order of
   // that list, under the relation's name followed by " Projection".
-  Relation projection(std::vector<std::string> attributeNames, Relation relation);
+  Relation projection(std::vector<std::string> attributeNames, Relation relation) const;
 
   // The relational product under the name `tableName`: the attributes of
   // `first` then those of `second`; for each tuple of `first`, in order, each
   // tuple of `second`, in order, their concatenation. A product of more than
   // 2147483647 tuples cannot be counted: it is refused with a message and
   // holds the attributes and no tuples.
-  Relation product(std::string tableName, Relation first, Relation second);
+  Relation product(std::string tableName, Relation first, Relation second) const;
 
   // Gives attribute i of `relation` the name newNames[i], provided the lists
   // have equal lengths and oldNames is exactly the relation's attribute names
   // in order; otherwise prints why and changes nothing.
   void rename(Relation& relation, std::vector<std::string> oldNames,
-              std::vector<std::string> newNames);
+              std::vector<std::string> newNames) const;
 
   // `first` followed by each tuple of `second` that equals no tuple before it.
   // Relations whose attribute names differ are refused: a message is printed
   // and `first` is returned unchanged.
-  Relation setUnion(Relation first, Relation second);
+  Relation setUnion(Relation first, Relation second) const;
 
   // The tuples of `first`, in order and with duplicates, that equal no tuple
   // of `second`; refused like setUnion.
-  Relation setDifference(Relation first, Relation second);
+  Relation setDifference(Relation first, Relation second) const;
 
   // The tuples of `first`, in order and with duplicates, that equal some
   // tuple of `second`; refused like setUnion.
-  Relation setIntersection(Relation first, Relation second);
+  Relation setIntersection(Relation first, Relation second) const;
 
   // The natural join under the name of `left`: the attributes of `left`,
   // then those of `right` whose names `left` lacks; for each tuple of
@@ -105,7 +109,8 @@ class DBEngine {
   Relation removeDuplicates(Relation relation) const;
 
  private:
-  std::vector<Relation> relations;
+  // A deque, so that appending a table never moves the ones before it.
+  std::deque<Relation> relations;
   std::vector<std::string> commands;
 };
 

@@ -25,13 +25,16 @@ constexpr const char* kProductTooLarge =
 
 }  // namespace
 
-Relation DBEngine::selection(std::string attributeName, std::string value, Relation relation) {
+Relation DBEngine::selection(std::string attributeName, std::string value,
+                             Relation relation) const {
   return equality(std::move(attributeName), std::move(value), std::move(relation));
 }
 
-Relation DBEngine::projection(std::vector<std::string> attributeNames, Relation relation) {
+Relation DBEngine::projection(std::vector<std::string> attributeNames, Relation relation) const {
   // Every chosen column keeps one cell per tuple of the input, so the
   // projection holds exactly the input's tuples even if a later column leads.
+  // A name takes every attribute that bears it, not only the first, so the
+  // search is not Relation::findAttribute.
   const int rows = relation.getTupleCount();
   std::vector<Attribute> chosen;
   for (const std::string& name : attributeNames) {
@@ -42,7 +45,7 @@ Relation DBEngine::projection(std::vector<std::string> attributeNames, Relation 
   return Relation(relation.getTableName() + kProjectionSuffix, std::move(chosen));
 }
 
-Relation DBEngine::product(std::string tableName, Relation first, Relation second) {
+Relation DBEngine::product(std::string tableName, Relation first, Relation second) const {
   std::vector<Attribute> leftColumns = emptyColumnsLike(first);
   std::vector<Attribute> rightColumns = emptyColumnsLike(second);
   const int leftRows = first.getTupleCount();
@@ -64,7 +67,7 @@ Relation DBEngine::product(std::string tableName, Relation first, Relation secon
 }
 
 void DBEngine::rename(Relation& relation, std::vector<std::string> oldNames,
-                      std::vector<std::string> newNames) {
+                      std::vector<std::string> newNames) const {
   if (oldNames.size() != newNames.size()) {
     std::cout << kRenameCountsDiffer;
     return;

@@ -4,7 +4,6 @@
 #include "engine/DBEngine.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -30,25 +29,9 @@ bool unionCompatible(const Relation& first, const Relation& second) {
   return first.getAttributeNames() == second.getAttributeNames();
 }
 
-// The rows of `first`, in order, whose tuple equals some tuple of `second`
-// (when `wanted`) or none of them (otherwise).
-std::vector<int> rowsFoundIn(const Relation& first, const Relation& second, bool wanted) {
-  TupleIndex index(second);
-  index.insertAll();
-  const std::vector<std::uint64_t> hashes = hashTuples(first);
-  std::vector<int> rows;
-  for (std::size_t row = 0; row < hashes.size(); ++row) {
-    if (row + kProbeDistance < hashes.size()) index.prefetch(hashes[row + kProbeDistance]);
-    if (index.contains(first, static_cast<int>(row), hashes[row]) == wanted) {
-      rows.push_back(static_cast<int>(row));
-    }
-  }
-  return rows;
-}
-
 }  // namespace
 
-Relation DBEngine::setUnion(Relation first, Relation second) {
+Relation DBEngine::setUnion(Relation first, Relation second) const {
   if (!unionCompatible(first, second)) {
     std::cout << kUnionRefused;
     return first;
@@ -56,21 +39,7 @@ Relation DBEngine::setUnion(Relation first, Relation second) {
   // A tuple of the second relation joins when it equals no tuple of the first
   // and is the first of its kind in the second: exactly the tuples that equal
   // nothing before them.
-  TupleIndex inFirst(first);
-  inFirst.insertAll();
-  TupleIndex seenInSecond(second);
-  const std::vector<std::uint64_t>& hashes = seenInSecond.tupleHashes();
-  std::vector<int> added;
-  for (std::size_t row = 0; row < hashes.size(); ++row) {
-    if (row + kProbeDistance < hashes.size()) {
-      inFirst.prefetch(hashes[row + kProbeDistance]);
-      seenInSecond.prefetch(hashes[row + kProbeDistance]);
-    }
-    const int tuple = static_cast<int>(row);
-    if (!inFirst.contains(second, tuple, hashes[row]) && seenInSecond.insert(tuple)) {
-      added.push_back(tuple);
-    }
-  }
+  const std::vector<int> added = TupleIndex(first).unseenRowsOf(second);
   if (added.empty() && isWellFormed(first)) return first;
 
   std::vector<Attribute> columns = emptyColumnsLike(first);
@@ -80,20 +49,20 @@ Relation DBEngine::setUnion(Relation first, Relation second) {
   return Relation(first.getTableName(), std::move(columns));
 }
 
-Relation DBEngine::setDifference(Relation first, Relation second) {
+Relation DBEngine::setDifference(Relation first, Relation second) const {
   if (!unionCompatible(first, second)) {
     std::cout << kDifferenceRefused;
     return first;
   }
-  return pickRows(first.getTableName(), first, rowsFoundIn(first, second, false));
+  return pickRows(first.getTableName(), first, TupleIndex(second).rowsOf(first, false));
 }
 
-Relation DBEngine::setIntersection(Relation first, Relation second) {
+Relation DBEngine::setIntersection(Relation first, Relation second) const {
   if (!unionCompatible(first, second)) {
     std::cout << kIntersectionRefused;
     return first;
   }
-  return pickRows(first.getTableName(), first, rowsFoundIn(first, second, true));
+  return pickRows(first.getTableName(), first, TupleIndex(second).rowsOf(first, true));
 }
 
 }  // namespace minidb

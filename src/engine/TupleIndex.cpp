@@ -39,8 +39,11 @@ std::size_t slotCountFor(int rows) {
   return count;
 }
 
-}  // namespace
+// How many tuples ahead of a probe its slot is asked for (TupleIndex::prefetch).
+constexpr std::size_t kProbeDistance = 16;
 
+// The hash of every tuple of `relation`, in row order. Equal tuples have equal
+// hashes. The cells are read column by column, in storage order.
 std::vector<std::uint64_t> hashTuples(const Relation& relation) {
   const auto rows = static_cast<std::size_t>(relation.getTupleCount());
   std::vector<std::uint64_t> hashes(rows, 0);
@@ -54,23 +57,51 @@ std::vector<std::uint64_t> hashTuples(const Relation& relation) {
   return hashes;
 }
 
-TupleIndex::TupleIndex(const Relation& relation)
-    : relation(relation),
-      hashes(hashTuples(relation)),
-      slots(slotCountFor(relation.getTupleCount())),
+}  // namespace
+
+TupleIndex::TupleIndex(const Relation& indexed, Empty)
+    : relation(indexed),
+      hashes(hashTuples(indexed)),
+      slots(slotCountFor(indexed.getTupleCount())),
       mask(static_cast<std::uint64_t>(slots.size() - 1)) {}
 
-void TupleIndex::insertAll() {
-  const int rows = relation.getTupleCount();
-  for (int row = 0; row < rows; ++row) {
-    const auto ahead = static_cast<std::size_t>(row) + kProbeDistance;
-    if (ahead < hashes.size()) prefetch(hashes[ahead]);
-    insert(row);
+TupleIndex::TupleIndex(const Relation& indexed) : TupleIndex(indexed, Empty{}) {
+  for (std::size_t row = 0; row < hashes.size(); ++row) {
+    if (row + kProbeDistance < hashes.size()) prefetch(hashes[row + kProbeDistance]);
+    insert(static_cast<int>(row));
   }
 }
 
+std::vector<int> TupleIndex::rowsOf(const Relation& other, bool found) const {
+  const std::vector<std::uint64_t> otherHashes = hashTuples(other);
+  std::vector<int> rows;
+  for (std::size_t row = 0; row < otherHashes.size(); ++row) {
+    if (row + kProbeDistance < otherHashes.size()) prefetch(otherHashes[row + kProbeDistance]);
+    if (contains(other, static_cast<int>(row), otherHashes[row]) == found) {
+      rows.push_back(static_cast<int>(row));
+    }
+  }
+  return rows;
+}
+
+std::vector<int> TupleIndex::unseenRowsOf(const Relation& other) const {
+  // The rows of `other` seen so far, which shares its hashes with the probes
+  // into this index: each tuple of `other` is hashed once.
+  TupleIndex seen(other, Empty{});
+  const std::vector<std::uint64_t>& otherHashes = seen.hashes;
+  std::vector<int> rows;
+  for (std::size_t row = 0; row < otherHashes.size(); ++row) {
+    if (row + kProbeDistance < otherHashes.size()) {
+      prefetch(otherHashes[row + kProbeDistance]);
+      seen.prefetch(otherHashes[row + kProbeDistance]);
+    }
+    const int tuple = static_cast<int>(row);
+    if (!contains(other, tuple, otherHashes[row]) && seen.insert(tuple)) rows.push_back(tuple);
+  }
+  return rows;
+}
+
 bool TupleIndex::insert(int row) {
-  if (row < 0 || row >= relation.getTupleCount()) return false;
   const std::uint64_t hash = hashes[static_cast<std::size_t>(row)];
   Slot& slot = slots[find(relation, row, hash)];
   if (slot.row >= 0) return false;

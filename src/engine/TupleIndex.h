@@ -15,37 +15,21 @@
 
 namespace minidb {
 
-// The hash of every tuple of `relation`, in row order. Equal tuples have equal
-// hashes. The cells are read column by column, in storage order.
-std::vector<std::uint64_t> hashTuples(const Relation& relation);
-
 class TupleIndex {
  public:
-  // An empty index over the tuples of `relation`, which must outlive the
-  // index and stay unchanged while it is used. Hashes every tuple once.
+  // An index holding every tuple of `relation` once, equal ones as one.
+  // `relation` must outlive the index and stay unchanged while it is used.
   explicit TupleIndex(const Relation& relation);
   TupleIndex(const TupleIndex&) = delete;
   TupleIndex& operator=(const TupleIndex&) = delete;
 
-  // hashTuples of the indexed relation.
-  const std::vector<std::uint64_t>& tupleHashes() const { return hashes; }
+  // The rows of `other`, in order and with duplicates, whose tuple equals a
+  // tuple of the index (`found` true) or none of them (`found` false).
+  std::vector<int> rowsOf(const Relation& other, bool found) const;
 
-  // Adds every tuple of the indexed relation, equal ones once.
-  void insertAll();
-
-  // Adds tuple `row` of the indexed relation unless an equal tuple is there
-  // already. True when it was added; false for an equal tuple or a row
-  // outside the relation.
-  bool insert(int row);
-
-  // Whether the index holds a tuple equal to tuple `row` of `other`, whose
-  // hash (from hashTuples) is `hash`.
-  bool contains(const Relation& other, int row, std::uint64_t hash) const;
-
-  // Asks the processor for the slot where a tuple hashed `hash` is looked
-  // for, some steps before insert or contains reads it: tuples land on
-  // scattered slots, and asking early lets the cache misses overlap.
-  void prefetch(std::uint64_t hash) const;
+  // The rows of `other`, in order, whose tuple equals no tuple of the index
+  // and no tuple of `other` before it: the rows a union adds.
+  std::vector<int> unseenRowsOf(const Relation& other) const;
 
  private:
   // Eight bytes, so that the slots stay small in the cache: the hash's high
@@ -55,19 +39,34 @@ class TupleIndex {
     int row = -1;  // -1: free
   };
 
+  // An empty index over `relation`; `insert` fills it.
+  struct Empty {};
+  TupleIndex(const Relation& relation, Empty);
+
+  // Adds tuple `row` of the indexed relation unless an equal tuple is there
+  // already. True when it was added.
+  bool insert(int row);
+
+  // Whether the index holds a tuple equal to tuple `row` of `other`, whose
+  // hash is `hash`.
+  bool contains(const Relation& other, int row, std::uint64_t hash) const;
+
+  // Asks the processor for the slot where a tuple hashed `hash` is looked
+  // for, some steps before insert or contains reads it: tuples land on
+  // scattered slots, and asking early lets the cache misses overlap.
+  void prefetch(std::uint64_t hash) const;
+
   // The position of the slot holding a tuple equal to tuple `row` of
   // `other`, or of the free slot where such a tuple would go.
   std::size_t find(const Relation& other, int row, std::uint64_t hash) const;
 
   const Relation& relation;
+  // The hash of every tuple of the indexed relation, in row order.
   std::vector<std::uint64_t> hashes;
   // Open addressing with linear probing; at least half the slots stay free,
   // since the size is fixed at twice the relation's tuple count or more.
   std::vector<Slot> slots;
   std::uint64_t mask;
 };
-
-// How many tuples ahead of a probe its slot is asked for (TupleIndex::prefetch).
-inline constexpr std::size_t kProbeDistance = 16;
 
 }  // namespace minidb

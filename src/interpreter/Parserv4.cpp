@@ -5,6 +5,8 @@
 #include <iostream>
 #include <utility>
 
+#include "engine/DBEngine.h"
+
 namespace minidb {
 
 namespace {

@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/DBEngine.h"
-
 namespace minidb {
+
+// The interpreter reaches the engine only to log lines (storeCommands); a
+// declaration keeps the catalog, the algebra and the storage classes out of
+// the statement handlers.
+class DBEngine;
 
 using TokenList = std::vector<std::string>;
 

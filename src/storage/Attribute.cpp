@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <iostream>
 #include <utility>
 
@@ -54,8 +55,17 @@ std::vector<std::string>& Attribute::ownCellsWithRoom(std::size_t added) {
 
 void Attribute::addCell(std::string cell) { ownCells().push_back(std::move(cell)); }
 
-void Attribute::addRepeatedCell(std::string cell, int count) {
+void Attribute::addRepeatedCell(const std::string& cell, int count) {
   if (count < 1) return;
+  // Making room may move our cells, and `cell` with them when it is one.
+  const std::vector<std::string>& current = cells();
+  const std::less<const std::string*> before;
+  if (!current.empty() && !before(&cell, current.data()) &&
+      before(&cell, current.data() + current.size())) {
+    const std::string copy = cell;
+    addRepeatedCell(copy, count);
+    return;
+  }
   std::vector<std::string>& own = ownCellsWithRoom(static_cast<std::size_t>(count));
   own.insert(own.end(), static_cast<std::size_t>(count), cell);
 }

@@ -28,8 +28,9 @@ class Attribute {
   // share its cells. Where `source` has no cell at a position asked for, an
   // empty cell is appended.
 
-  // Appends `count` copies of `cell`; nothing for a count below 1.
-  void addRepeatedCell(std::string cell, int count);
+  // Appends `count` copies of `cell`; nothing for a count below 1. `cell`
+  // may be one of this attribute's own cells.
+  void addRepeatedCell(const std::string& cell, int count);
   // Appends cells 0 .. count - 1 of `source`, in order.
   void addCells(const Attribute& source, int count);
   // Appends the cells of `source` at `rows`, in the order of `rows`.

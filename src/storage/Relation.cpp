@@ -54,17 +54,27 @@ std::vector<std::string> Relation::getAttributeNames() const {
   return names;
 }
 
+Attribute* Relation::findAttribute(const std::string& name) {
+  const Relation& self = *this;
+  return const_cast<Attribute*>(self.findAttribute(name));
+}
+
+const Attribute* Relation::findAttribute(const std::string& name) const {
+  for (const Attribute& attribute : attributes) {
+    if (attribute.getName() == name) return &attribute;
+  }
+  return nullptr;
+}
+
 Attribute* Relation::getAttributeByName(const std::string& name) {
   const Relation& self = *this;
   return const_cast<Attribute*>(self.getAttributeByName(name));
 }
 
 const Attribute* Relation::getAttributeByName(const std::string& name) const {
-  for (const Attribute& attribute : attributes) {
-    if (attribute.getName() == name) return &attribute;
-  }
-  std::cout << kNoSuchAttribute;
-  return nullptr;
+  const Attribute* attribute = findAttribute(name);
+  if (attribute == nullptr) std::cout << kNoSuchAttribute;
+  return attribute;
 }
 
 void Relation::renameAttribute(std::string oldName, std::string newName) {

@@ -5,8 +5,8 @@
 //
 // Relations are values: a copy is independent of its source, and copying one
 // costs one step per attribute (the cells are shared until changed). The one
-// exception is getAttributeByName, which hands out the relation's own
-// attribute.
+// exception is findAttribute (and getAttributeByName, which wraps it): it hands
+// out the relation's own attribute.
 //
 // Failures print a fixed message on standard output with no line end and
 // leave the relation unchanged.
@@ -52,9 +52,17 @@ class Relation {
   // The attribute names, in attribute order.
   std::vector<std::string> getAttributeNames() const;
 
-  // The first attribute named `name`, which the caller may change in place.
-  // When none has the name, prints "Failure to return: the requested
-  // attribute does not exist." and returns nullptr.
+  // The first attribute named `name`, which the caller may change in place,
+  // or nullptr when none has the name; prints nothing. The pointer stays
+  // valid while the attribute list keeps its shape: changes to cells
+  // (insertTuple, insertFromRelation, removeTuple) and renameAttribute keep
+  // it, whereas insertAttributes, assigning to the relation and destroying it
+  // end it.
+  Attribute* findAttribute(const std::string& name);
+  const Attribute* findAttribute(const std::string& name) const;
+
+  // findAttribute, which when none has the name also prints "Failure to
+  // return: the requested attribute does not exist.".
   Attribute* getAttributeByName(const std::string& name);
   const Attribute* getAttributeByName(const std::string& name) const;
 

@@ -82,6 +82,27 @@ TEST(Catalog, ChangesThroughALookUpReachTheCatalogAndChangesToACopyDoNot) {
   EXPECT_EQ(engine.getRelations()[0].getAttributeNames(), Names{"a"});
 }
 
+TEST(Catalog, ALookedUpTableStaysValidWhileTheCatalogGrows) {
+  DBEngine engine;
+  engine.createTable("first", {column("a", {"1"})});
+  Relation* first = engine.getTableFromName("first");
+  const Relation* constant = static_cast<const DBEngine&>(engine).getTableFromName("first");
+  ASSERT_NE(first, nullptr);
+
+  // Enough tables, of every form, to make any contiguous storage move.
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "t" + std::to_string(i);
+    engine.createTable(name);
+    engine.createTable(name, {column("b", {"x"})});
+    engine.createTable(Relation(name, {column("c", {"y"})}));
+  }
+
+  first->insertTuple({"2"});
+  EXPECT_EQ(constant->getTuple(1), Names{"2"});
+  EXPECT_EQ(engine.getTableFromName("first"), first);
+  EXPECT_EQ(engine.getRelations()[0].getTupleCount(), 2);
+}
+
 TEST(Catalog, HoldsTheSampleTable) {
   DBEngine engine;
   createSampleTable(engine);

@@ -16,32 +16,28 @@ using DispatchTest = InterpreterTest;
 
 TEST_F(DispatchTest, EchoesTokensAndDispatchesByTheFirstKeyword) {
   const LineCase cases[] = {
-      {";", "TokenList: ;  "},
-      {"SHOW Dogs", "TokenList: SHOW  Dogs  ERROR! missing semicolon \n"},
-      {"EXIT;", "TokenList: EXIT;  ERROR! missing semicolon \n"},
-      {"", "TokenList: ERROR! missing semicolon \n"},
-      {" \t \r ", "TokenList: ERROR! missing semicolon \n"},
+      {";", ""},
+      {"SHOW Dogs", "ERROR! missing semicolon \n"},
+      {"EXIT;", "ERROR! missing semicolon \n"},
+      {"", "ERROR! missing semicolon \n"},
+      {" \t \r ", "ERROR! missing semicolon \n"},
       // Keywords are whole, upper-case tokens; anything else is ignored.
-      {"show Dogs ;", "TokenList: show  Dogs  ;  "},
-      {"SELECT * FROM t ;", "TokenList: SELECT  *  FROM  t  ;  "},
-      {"SHOWDogs ;", "TokenList: SHOWDogs  ;  "},
-      {"\tSHOW \t\t Dogs  ;\t", "TokenList: SHOW  Dogs  ;  "},
-      {"EXIT ; ", "TokenList: EXIT  ;  Passing command: EXIT\n"},
+      {"show Dogs ;", ""},
+      {"SELECT * FROM t ;", ""},
+      {"SHOWDogs ;", ""},
+      {"\tSHOW \t\t Dogs  ;\t", ""},
+      {"EXIT ; ", "Passing command: EXIT\n"},
       // After an argument-taking branch the later tests see the next token.
-      {"INSERT SHOW ;",
-       "TokenList: INSERT  SHOW  ;  " + kInsert + kSyntaxError + kArguments + "SHOW\n;\n"},
-      {"INSERT SHOW a b ;", "TokenList: INSERT  SHOW  a  b  ;  " + kInsert + kSyntaxError +
-                                kArguments + "SHOW\na\nb\n;\n" + kSyntaxError},
-      {"INSERT EXIT ;", "TokenList: INSERT  EXIT  ;  " + kInsert + kSyntaxError + kArguments +
-                            "EXIT\n;\nPassing command: EXIT\n"},
-      {"DELETE UPDATE ;", "TokenList: DELETE  UPDATE  ;  " + kDelete + kSyntaxError + kArguments +
-                              "UPDATE\n;\n" + kUpdate + kSyntaxError + kArguments},
+      {"INSERT SHOW ;", kInsert + kSyntaxError + kArguments + "SHOW\n;\n"},
+      {"INSERT SHOW a b ;", kInsert + kSyntaxError + kArguments + "SHOW\na\nb\n;\n" + kSyntaxError},
+      {"INSERT EXIT ;", kInsert + kSyntaxError + kArguments + "EXIT\n;\nPassing command: EXIT\n"},
+      {"DELETE UPDATE ;",
+       kDelete + kSyntaxError + kArguments + "UPDATE\n;\n" + kUpdate + kSyntaxError + kArguments},
       // Earlier tests are not repeated.
-      {"CREATE INSERT ;",
-       "TokenList: CREATE  INSERT  ;  " + kCreate + kSyntaxError + kArguments + "INSERT\n;\n"},
-      {"SHOW INSERT ;", "TokenList: SHOW  INSERT  ;  "},
+      {"CREATE INSERT ;", kCreate + kSyntaxError + kArguments + "INSERT\n;\n"},
+      {"SHOW INSERT ;", ""},
   };
-  for (const LineCase& c : cases) EXPECT_EQ(run(c.line), c.expected) << c.line;
+  for (const LineCase& c : cases) EXPECT_EQ(runPastEcho(c.line), c.expected) << c.line;
 }
 
 TEST_F(DispatchTest, TheDriversThreeLines) {

@@ -18,58 +18,38 @@ TEST_F(IncompleteStatementsTest, ThroughTheDispatcher) {
   const LineCase cases[] = {
       // Nothing after the keyword: the ";" is no keyword the handler wants,
       // or it is taken as the name and nothing is left.
-      {"INSERT ;", "TokenList: INSERT  ;  " + kInsert + kSyntaxError + kArguments + ";\n"},
-      {"INSERT INTO ;", "TokenList: INSERT  INTO  ;  " + kInsert + kSyntaxError + kArguments},
-      {"CREATE ;", "TokenList: CREATE  ;  " + kCreate + kSyntaxError + kArguments + ";\n"},
-      {"CREATE TABLE ;", "TokenList: CREATE  TABLE  ;  " + kCreate + kSyntaxError + kArguments},
-      {"UPDATE ;", "TokenList: UPDATE  ;  " + kUpdate + kSyntaxError + kArguments},
-      {"DELETE ;", "TokenList: DELETE  ;  " + kDelete + kSyntaxError + kArguments + ";\n"},
-      {"DELETE FROM ;", "TokenList: DELETE  FROM  ;  " + kDelete + kSyntaxError + kArguments},
-      {"INSERT INTO t ;",
-       "TokenList: INSERT  INTO  t  ;  " + kInsert + kSyntaxError + kArguments + ";\n"},
-      {"CREATE TABLE t ;",
-       "TokenList: CREATE  TABLE  t  ;  " + kCreate + kSyntaxError + kArguments + ";\n"},
-      {"UPDATE t ;", "TokenList: UPDATE  t  ;  " + kUpdate + kSyntaxError + kArguments + ";\n"},
+      {"INSERT ;", kInsert + kSyntaxError + kArguments + ";\n"},
+      {"INSERT INTO ;", kInsert + kSyntaxError + kArguments},
+      {"CREATE ;", kCreate + kSyntaxError + kArguments + ";\n"},
+      {"CREATE TABLE ;", kCreate + kSyntaxError + kArguments},
+      {"UPDATE ;", kUpdate + kSyntaxError + kArguments},
+      {"DELETE ;", kDelete + kSyntaxError + kArguments + ";\n"},
+      {"DELETE FROM ;", kDelete + kSyntaxError + kArguments},
+      {"INSERT INTO t ;", kInsert + kSyntaxError + kArguments + ";\n"},
+      {"CREATE TABLE t ;", kCreate + kSyntaxError + kArguments + ";\n"},
+      {"UPDATE t ;", kUpdate + kSyntaxError + kArguments + ";\n"},
       // A list with no closing ")": the scan takes the ";" and runs out.
-      {"INSERT INTO t VALUES FROM ( a ;",
-       "TokenList: INSERT  INTO  t  VALUES  FROM  (  a  ;  " + kInsert + kSyntaxError + kArguments},
-      {"CREATE TABLE t ( a INTEGER ;",
-       "TokenList: CREATE  TABLE  t  (  a  INTEGER  ;  " + kCreate + kSyntaxError + kArguments},
-      {"CREATE TABLE t ( a INTEGER ) PRIMARY KEY ( a ;",
-       "TokenList: CREATE  TABLE  t  (  a  INTEGER  )  PRIMARY  KEY  (  a  ;  " + kCreate +
-           kSyntaxError + kArguments},
-      {"UPDATE t SET ( a = 1 ;",
-       "TokenList: UPDATE  t  SET  (  a  =  1  ;  " + kUpdate + kSyntaxError + kArguments},
-      {"UPDATE t SET WHERE ( a 1 = ;",
-       "TokenList: UPDATE  t  SET  WHERE  (  a  1  =  ;  " + kUpdate + kSyntaxError + kArguments},
-      {"DELETE FROM t WHERE ( a 1 = ;",
-       "TokenList: DELETE  FROM  t  WHERE  (  a  1  =  ;  " + kDelete + kSyntaxError + kArguments},
+      {"INSERT INTO t VALUES FROM ( a ;", kInsert + kSyntaxError + kArguments},
+      {"CREATE TABLE t ( a INTEGER ;", kCreate + kSyntaxError + kArguments},
+      {"CREATE TABLE t ( a INTEGER ) PRIMARY KEY ( a ;", kCreate + kSyntaxError + kArguments},
+      {"UPDATE t SET ( a = 1 ;", kUpdate + kSyntaxError + kArguments},
+      {"UPDATE t SET WHERE ( a 1 = ;", kUpdate + kSyntaxError + kArguments},
+      {"DELETE FROM t WHERE ( a 1 = ;", kDelete + kSyntaxError + kArguments},
       // A "," or a missing value right before ")": the ")" is read as an item.
-      {"INSERT INTO t VALUES FROM ( a , ) ;",
-       "TokenList: INSERT  INTO  t  VALUES  FROM  (  a  ,  )  ;  " + kInsert + kSyntaxError +
-           kArguments},
-      {"CREATE TABLE t ( a INTEGER ) PRIMARY KEY ( a , ) ;",
-       "TokenList: CREATE  TABLE  t  (  a  INTEGER  )  PRIMARY  KEY  (  a  ,  )  ;  " + kCreate +
-           kSyntaxError + kArguments},
-      {"UPDATE t SET ( a = ) ;",
-       "TokenList: UPDATE  t  SET  (  a  =  )  ;  " + kUpdate + kSyntaxError + kArguments},
+      {"INSERT INTO t VALUES FROM ( a , ) ;", kInsert + kSyntaxError + kArguments},
+      {"CREATE TABLE t ( a INTEGER ) PRIMARY KEY ( a , ) ;", kCreate + kSyntaxError + kArguments},
+      {"UPDATE t SET ( a = ) ;", kUpdate + kSyntaxError + kArguments},
       // In a column list the ")" becomes a name and the ";" its type, which
       // is no type: the statement stops there.
-      {"CREATE TABLE t ( a INTEGER , ) ;", "TokenList: CREATE  TABLE  t  (  a  INTEGER  ,  )  ;  " +
-                                               kCreate + kSyntaxError + kArguments + ";\n"},
+      {"CREATE TABLE t ( a INTEGER , ) ;", kCreate + kSyntaxError + kArguments + ";\n"},
       // A missing "=" is reported where it stands; running out is one more.
-      {"UPDATE t SET ( a ;",
-       "TokenList: UPDATE  t  SET  (  a  ;  " + kUpdate + kSyntaxError + kSyntaxError + kArguments},
+      {"UPDATE t SET ( a ;", kUpdate + kSyntaxError + kSyntaxError + kArguments},
       // A condition whose length is not a multiple of three steps over its ")".
-      {"DELETE FROM t WHERE ( a 1 ) ;",
-       "TokenList: DELETE  FROM  t  WHERE  (  a  1  )  ;  " + kDelete + kSyntaxError + kArguments},
-      {"DELETE FROM t WHERE ( a ) ;",
-       "TokenList: DELETE  FROM  t  WHERE  (  a  )  ;  " + kDelete + kSyntaxError + kArguments},
-      {"UPDATE t SET WHERE ( a 1 = b ) ;",
-       "TokenList: UPDATE  t  SET  WHERE  (  a  1  =  b  )  ;  " + kUpdate + kSyntaxError +
-           kArguments},
+      {"DELETE FROM t WHERE ( a 1 ) ;", kDelete + kSyntaxError + kArguments},
+      {"DELETE FROM t WHERE ( a ) ;", kDelete + kSyntaxError + kArguments},
+      {"UPDATE t SET WHERE ( a 1 = b ) ;", kUpdate + kSyntaxError + kArguments},
   };
-  for (const LineCase& c : cases) EXPECT_EQ(run(c.line), c.expected) << c.line;
+  for (const LineCase& c : cases) EXPECT_EQ(runPastEcho(c.line), c.expected) << c.line;
 }
 
 std::string joined(const TokenList& tokens) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "engine/DBEngine.h"
@@ -12,11 +13,20 @@
 
 namespace minidb {
 
-// A statement line and everything parse prints for it.
+// A statement line and everything parse prints for it after the token echo.
 struct LineCase {
   std::string line;
   std::string expected;
 };
+
+// The echo that opens parse's output: "TokenList: ", then each
+// whitespace-separated token of `line` followed by two blanks.
+inline std::string tokenEcho(const std::string& line) {
+  std::istringstream words(line);
+  std::string echo = "TokenList: ";
+  for (std::string token; words >> token;) echo += token + "  ";
+  return echo;
+}
 
 // What the dispatcher prints once it has matched an argument-taking keyword,
 // before the handler runs.
@@ -41,6 +51,19 @@ class InterpreterTest : public ::testing::Test {
   std::string run(const std::string& line) {
     parse(line, engine);
     return output.take();
+  }
+
+  // Hands `line` to parse, checks that its output opens with the line's
+  // token echo, and returns what follows the echo (all of it when the echo is
+  // missing, so that the comparison fails too).
+  std::string runPastEcho(const std::string& line) {
+    const std::string printed = run(line);
+    const std::string echo = tokenEcho(line);
+    if (printed.compare(0, echo.size(), echo) != 0) {
+      ADD_FAILURE() << "no token echo for \"" << line << "\" in \"" << printed << "\"";
+      return printed;
+    }
+    return printed.substr(echo.size());
   }
 
   testing::CapturedOutput output;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <type_traits>
+#include <utility>
 
 namespace minidb {
 namespace {
@@ -29,33 +31,48 @@ TEST(ParseRecords, TextsStartAsThePlaceholderAndExpressionsEmpty) {
   EXPECT_EQ(PExpression("x").getPExpression(), "x");
 }
 
+// Sets `first` on a fresh record, copies it, sets `second` on the copy, and
+// returns what the record and then the copy read.
+template <typename Record>
+std::pair<std::string, std::string> setThenCopy(void (Record::*set)(std::string),
+                                                std::string (Record::*get)() const,
+                                                const std::string& first,
+                                                const std::string& second) {
+  Record record;
+  (record.*set)(first);
+  Record copy = record;
+  (copy.*set)(second);
+  return {(record.*get)(), (copy.*get)()};
+}
+
 TEST(ParseRecords, SettersReplaceTheTextAndCopiesAreIndependent) {
-  PRelation relation("Dogs");
-  PRelation relationCopy = relation;
-  relationCopy.setPRelation("Cats");
-  EXPECT_EQ(relation.getName(), "Dogs");
-  EXPECT_EQ(relationCopy.getName(), "Cats");
-
-  POperand operand;
-  operand.setPOperand("name");
-  POperand operandCopy = operand;
-  operandCopy.setPOperand("");
-  EXPECT_EQ(operand.getPOperand(), "name");
-  EXPECT_EQ(operandCopy.getPOperand(), "");
-
-  POp op;
-  op.setPOp("=");
-  POp opCopy = op;
-  opCopy.setPOp("<");
-  EXPECT_EQ(op.getPOp(), "=");
-  EXPECT_EQ(opCopy.getPOp(), "<");
-
-  PExpression expression;
-  expression.setPExpression(expression.getPExpression() + "r1");
-  PExpression expressionCopy = expression;
-  expressionCopy.setPExpression(expressionCopy.getPExpression() + "x");
-  EXPECT_EQ(expression.getPExpression(), "r1");
-  EXPECT_EQ(expressionCopy.getPExpression(), "r1x");
+  const struct {
+    const char* record;
+    std::string first;
+    std::string second;
+    std::pair<std::string, std::string> (*run)(const std::string&, const std::string&);
+  } cases[] = {
+      {"PRelation", "Dogs", "Cats",
+       [](const std::string& first, const std::string& second) {
+         return setThenCopy(&PRelation::setPRelation, &PRelation::getName, first, second);
+       }},
+      {"POperand", "name", "",
+       [](const std::string& first, const std::string& second) {
+         return setThenCopy(&POperand::setPOperand, &POperand::getPOperand, first, second);
+       }},
+      {"POp", "=", "<",
+       [](const std::string& first, const std::string& second) {
+         return setThenCopy(&POp::setPOp, &POp::getPOp, first, second);
+       }},
+      {"PExpression", "r1", "r1x",
+       [](const std::string& first, const std::string& second) {
+         return setThenCopy(&PExpression::setPExpression, &PExpression::getPExpression, first,
+                            second);
+       }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.run(c.first, c.second), std::make_pair(c.first, c.second)) << c.record;
+  }
 }
 
 }  // namespace

@@ -14,22 +14,21 @@ using SingleRelationCommandsTest = InterpreterTest;
 
 TEST_F(SingleRelationCommandsTest, ReportOnlyWhatIsTooLongOrMisshapen) {
   const LineCase cases[] = {
-      {"SHOW Dogs ;", "TokenList: SHOW  Dogs  ;  "},
-      {"SHOW ;", "TokenList: SHOW  ;  "},
-      {"SHOW Dogs animals ;", "TokenList: SHOW  Dogs  animals  ;  " + kSyntaxError},
-      {"SHOW a b c d ;", "TokenList: SHOW  a  b  c  d  ;  " + kSyntaxError},
-      {"SAVE Dogs ;", "TokenList: SAVE  Dogs  ;  "},
-      {"SAVE Dogs animals ;", "TokenList: SAVE  Dogs  animals  ;  " + kSyntaxError},
-      {"CLOSE Dogs ;", "TokenList: CLOSE  Dogs  ;  "},
-      {"CLOSE Dogs animals ;", "TokenList: CLOSE  Dogs  animals  ;  " + kSyntaxError},
-      {"OPEN ;", "TokenList: OPEN  ;  "},
-      {"OPEN Dogs ;", "TokenList: OPEN  Dogs  ;  " + kSyntaxError},
-      {"EXIT ;", "TokenList: EXIT  ;  Passing command: EXIT\n"},
-      {"EXIT Dogs ;",
-       "TokenList: EXIT  Dogs  ;  ERROR: missing semicolon!\nPassing command: EXIT\n"},
-      {"EXIT ; ; ;", "TokenList: EXIT  ;  ;  ;  Passing command: EXIT\n"},
+      {"SHOW Dogs ;", ""},
+      {"SHOW ;", ""},
+      {"SHOW Dogs animals ;", kSyntaxError},
+      {"SHOW a b c d ;", kSyntaxError},
+      {"SAVE Dogs ;", ""},
+      {"SAVE Dogs animals ;", kSyntaxError},
+      {"CLOSE Dogs ;", ""},
+      {"CLOSE Dogs animals ;", kSyntaxError},
+      {"OPEN ;", ""},
+      {"OPEN Dogs ;", kSyntaxError},
+      {"EXIT ;", "Passing command: EXIT\n"},
+      {"EXIT Dogs ;", "ERROR: missing semicolon!\nPassing command: EXIT\n"},
+      {"EXIT ; ; ;", "Passing command: EXIT\n"},
   };
-  for (const LineCase& c : cases) EXPECT_EQ(run(c.line), c.expected) << c.line;
+  for (const LineCase& c : cases) EXPECT_EQ(runPastEcho(c.line), c.expected) << c.line;
 }
 
 TEST(SingleRelationCommands, CalledDirectlyReturnTheirListUnchanged) {

@@ -137,6 +137,32 @@ TEST_F(RelationTest, LooksAttributesUpByExactName) {
   EXPECT_EQ(constant.getAttributeByName("name"), &relation.attributeList()[2]);
 }
 
+TEST_F(RelationTest, FindsAttributesSilentlyAndTheFoundOneOutlivesChangesToCells) {
+  Relation relation("t",
+                    {column("id", {"1", "2"}), column("id", {"3", "4"}), column("n", {"x", "y"})});
+  Attribute* found = relation.findAttribute("id");
+  EXPECT_EQ(found, &relation.attributeList()[0]);
+  EXPECT_EQ(relation.getAttributeByName("id"), found);
+  const Relation& constant = relation;
+  EXPECT_EQ(constant.findAttribute("n"), &relation.attributeList()[2]);
+  for (const char* missing : {"ID", "nam", "n ", ""}) {
+    EXPECT_EQ(relation.findAttribute(missing), nullptr) << missing;
+    EXPECT_EQ(constant.findAttribute(missing), nullptr) << missing;
+  }
+  EXPECT_EQ(output(), "");
+
+  // The changes that keep the attribute list's shape keep the pointer.
+  for (int i = 0; i < 100; ++i) relation.insertTuple({"5", "6", "z"});
+  relation.insertFromRelation(relation);
+  relation.removeTuple(0);
+  relation.renameAttribute("id", "key");
+  EXPECT_EQ(output(), "");
+  EXPECT_EQ(found->getName(), "key");
+  EXPECT_EQ(found->getSize(), 203);
+  EXPECT_EQ(found->cells()[0], "2");
+  EXPECT_EQ(relation.findAttribute("key"), found);
+}
+
 TEST_F(RelationTest, RenamesTheFirstAttributeOfAName) {
   Relation relation("t", {column("a", {"1"}), column("a", {"2"})});
   relation.renameAttribute("a", "b");
