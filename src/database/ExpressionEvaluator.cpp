@@ -118,8 +118,7 @@ class Evaluator {
     const Relation projected = algebra.projection(std::move(names), *operand);
     // The engine names a projection after its input; the result keeps the
     // input's own name.
-    return algebra.removeDuplicates(
-        Relation(operand->getTableName(), projected.attributeList()));
+    return algebra.removeDuplicates(Relation(operand->getTableName(), projected.attributeList()));
   }
 
   std::optional<Relation> rename(const Expression& expression) {
@@ -161,8 +160,7 @@ class Evaluator {
     return result;
   }
 
-  std::optional<Relation> apply(SetOperator op, const Token& token, Relation left,
-                                Relation right) {
+  std::optional<Relation> apply(SetOperator op, const Token& token, Relation left, Relation right) {
     switch (op) {
       case SetOperator::kUnion:
       case SetOperator::kDifference:
@@ -203,8 +201,7 @@ class Evaluator {
     return Relation(united.getTableName(), std::move(columns));
   }
 
-  std::optional<Relation> product(const Token& token, const Relation& left,
-                                  const Relation& right) {
+  std::optional<Relation> product(const Token& token, const Relation& left, const Relation& right) {
     for (const Attribute& column : right.attributeList()) {
       if (attributeNamed(left, column.getName()) != nullptr) {
         return refuse(operatorAt(token) + " finds " + column.getName() + " in both " +
@@ -223,8 +220,8 @@ class Evaluator {
       if (partner == nullptr) continue;
       if (!sameType(column, *partner)) {
         return refuse(operatorAt(token) + " cannot match " + column.getName() + ": " +
-                      column.getType() + " in " + left.getTableName() + ", " +
-                      partner->getType() + " in " + right.getTableName());
+                      column.getType() + " in " + left.getTableName() + ", " + partner->getType() +
+                      " in " + right.getTableName());
       }
       widened.emplace_back(k, widerType(column, *partner));
     }
@@ -235,8 +232,7 @@ class Evaluator {
     return Relation(result->getTableName(), std::move(columns));
   }
 
-  std::optional<Relation> joined(const Token& token, const Relation& left,
-                                 const Relation& right) {
+  std::optional<Relation> joined(const Token& token, const Relation& left, const Relation& right) {
     std::optional<Relation> result = joinRelations(left, right);
     if (!result) {
       return refuse(operatorAt(token) + " would hold more than " + std::to_string(INT_MAX) +
@@ -249,7 +245,7 @@ class Evaluator {
   std::string& error;
   // The algebra's operations read no state of the engine's own: a scratch
   // engine serves them.
-  DBEngine algebra;
+  const DBEngine algebra;
 };
 
 }  // namespace
@@ -283,8 +279,8 @@ std::optional<Relation> evaluateExpression(const Expression& expression,
   return evaluator.evaluate(expression);
 }
 
-std::optional<Relation> evaluateExpression(const std::vector<Token>& tokens,
-                                           const DBEngine& engine, std::string& error) {
+std::optional<Relation> evaluateExpression(const std::vector<Token>& tokens, const DBEngine& engine,
+                                           std::string& error) {
   Expression expression;
   if (!parseExpression(tokens, expression, error)) return std::nullopt;
   return evaluateExpression(

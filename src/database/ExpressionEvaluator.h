@@ -47,8 +47,8 @@ std::optional<Relation> evaluateExpression(const Expression& expression,
 // Reads the expression `tokens` (a statement's tokens before its ";") and
 // evaluates it against the catalog of `engine`; errors as parseExpression
 // and the above give them.
-std::optional<Relation> evaluateExpression(const std::vector<Token>& tokens,
-                                           const DBEngine& engine, std::string& error);
+std::optional<Relation> evaluateExpression(const std::vector<Token>& tokens, const DBEngine& engine,
+                                           std::string& error);
 
 // Whether `left` and `right` have the same number of attributes with the
 // same types in order, as UNION, DIFFERENCE, INTERSECT and INSERT ...

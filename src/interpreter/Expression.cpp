@@ -16,7 +16,7 @@ struct OperatorKeyword {
 };
 
 constexpr OperatorKeyword kOperatorKeywords[] = {
-    {"UNION", SetOperator::kUnion},     {"DIFFERENCE", SetOperator::kDifference},
+    {"UNION", SetOperator::kUnion},         {"DIFFERENCE", SetOperator::kDifference},
     {"INTERSECT", SetOperator::kIntersect}, {"PRODUCT", SetOperator::kProduct},
     {"JOIN", SetOperator::kJoin},
 };
