@@ -22,6 +22,8 @@ CASES = (
     + [f"projection/{n}" for n in (10000, 100000, 1000000)]
     + [f"product/{n}" for n in (300, 1000)]
     + [f"union/{n}" for n in (10000, 100000)]
+    + [f"join/{n}" for n in (100000, 1000000)]
+    + [f"distinct/{n}" for n in (10000, 1000000)]
     + ["rename/1000000", "getRelations/1000000", "parse_driver_line"]
     + [f"parse_insert/{n}" for n in (10000, 100000)]
 )

@@ -12,9 +12,10 @@ namespace minidb {
 
 namespace {
 
-// How many rows ahead of a lookup its slot is asked for: rows land on
-// scattered slots, and asking early lets the cache misses overlap.
-constexpr std::size_t kLookAhead = 16;
+// How many rows ahead of a lookup its slot is asked for, and the first cell
+// of the group in that slot (KeyIndex::prefetchSlot, prefetchFirstCell).
+constexpr std::size_t kSlotLookAhead = 16;
+constexpr std::size_t kCellLookAhead = 8;
 
 // Mixes every bit of `value` into every bit of the result (the finaliser of
 // splitmix64), so that the low bits used as a slot position are well spread.
@@ -50,23 +51,27 @@ bool keysEqual(const std::vector<const Attribute*>& left, int leftRow,
 
 std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
-constexpr std::size_t kFirstSlotCount = 16;
+// Room for `groups` groups with at least half the slots free.
+std::size_t slotCountFor(int groups) {
+  std::size_t count = 16;
+  while (count < 2 * static_cast<std::size_t>(groups > 0 ? groups : 0)) count *= 2;
+  return count;
+}
 
 }  // namespace
 
-KeyIndex::KeyIndex(std::vector<const Attribute*> keyColumns, int rows)
+KeyIndex::KeyIndex(std::vector<const Attribute*> keyColumns, int rows, int expectedGroups)
     : columns(std::move(keyColumns)),
       hashes(hashRows(columns, rows)),
       next(static_cast<std::size_t>(rows > 0 ? rows : 0), -1),
-      slots(kFirstSlotCount) {
+      slots(slotCountFor(expectedGroups)) {
   // Rows enter from the last to the first, each at the front of its group's
   // chain, so that every chain lists its rows in increasing order and every
   // group's first row is its smallest.
   for (int row = rows - 1; row >= 0; --row) {
     const auto at = static_cast<std::size_t>(row);
-    if (at >= kLookAhead) {
-      __builtin_prefetch(&slots[hashes[at - kLookAhead] & (slots.size() - 1)]);
-    }
+    if (at >= kSlotLookAhead) prefetchSlot(hashes[at - kSlotLookAhead]);
+    if (at >= kCellLookAhead) prefetchFirstCell(hashes[at - kCellLookAhead]);
     Slot& slot = slots[find(columns, row, hashes[at])];
     if (slot.first < 0) {
       slot = Slot{tagOf(hashes[at]), row, 1};
@@ -92,6 +97,19 @@ void KeyIndex::growIfCrowded() {
     std::size_t position = hashes[static_cast<std::size_t>(slot.first)] & mask;
     while (slots[position].first >= 0) position = (position + 1) & mask;
     slots[position] = slot;
+  }
+}
+
+void KeyIndex::prefetchSlot(std::uint64_t hash) const {
+  __builtin_prefetch(&slots[hash & (slots.size() - 1)]);
+}
+
+void KeyIndex::prefetchFirstCell(std::uint64_t hash) const {
+  const Slot& slot = slots[hash & (slots.size() - 1)];
+  if (slot.first < 0 || slot.tag != tagOf(hash) || columns.empty()) return;
+  const std::vector<std::string>& cells = columns.front()->cells();
+  if (static_cast<std::size_t>(slot.first) < cells.size()) {
+    __builtin_prefetch(&cells[static_cast<std::size_t>(slot.first)]);
   }
 }
 
@@ -131,22 +149,31 @@ bool KeyIndex::matchRows(const std::vector<const Attribute*>& probe, int rows,
   // First the group of every probe row, and how many pairs there are in
   // all; the pairs are then laid out at once.
   std::vector<int> firstMatch(probeHashes.size(), -1);
+  std::vector<int> matchCount(probeHashes.size(), 0);
   long long pairs = 0;
   for (std::size_t row = 0; row < probeHashes.size(); ++row) {
-    if (row + kLookAhead < probeHashes.size()) {
-      __builtin_prefetch(&slots[probeHashes[row + kLookAhead] & (slots.size() - 1)]);
+    if (row + kSlotLookAhead < probeHashes.size()) {
+      prefetchSlot(probeHashes[row + kSlotLookAhead]);
+    }
+    if (row + kCellLookAhead < probeHashes.size()) {
+      prefetchFirstCell(probeHashes[row + kCellLookAhead]);
     }
     const Slot& slot = slots[find(probe, static_cast<int>(row), probeHashes[row])];
     firstMatch[row] = slot.first;
+    matchCount[row] = slot.size;
     pairs += slot.size;
   }
   if (pairs > INT_MAX) return false;
-  probeRows.reserve(static_cast<std::size_t>(pairs));
-  indexedRows.reserve(static_cast<std::size_t>(pairs));
+  probeRows.resize(static_cast<std::size_t>(pairs));
+  indexedRows.resize(static_cast<std::size_t>(pairs));
+  // A group of one row needs no walk along its chain.
+  std::size_t pair = 0;
   for (std::size_t row = 0; row < firstMatch.size(); ++row) {
-    for (int match = firstMatch[row]; match >= 0; match = next[static_cast<std::size_t>(match)]) {
-      probeRows.push_back(static_cast<int>(row));
-      indexedRows.push_back(match);
+    int match = firstMatch[row];
+    for (int left = matchCount[row]; left > 0; --left) {
+      probeRows[pair] = static_cast<int>(row);
+      indexedRows[pair++] = match;
+      if (left > 1) match = next[static_cast<std::size_t>(match)];
     }
   }
   return true;

@@ -20,8 +20,11 @@ namespace minidb {
 class KeyIndex {
  public:
   // Groups rows 0 .. rows - 1 of the key columns `columns`, which must
-  // outlive the index and stay unchanged while it is used.
-  KeyIndex(std::vector<const Attribute*> columns, int rows);
+  // outlive the index and stay unchanged while it is used. The index starts
+  // with room for `expectedGroups` groups and grows as it needs to: a good
+  // guess saves the growing, a small one keeps a few groups among many rows
+  // in little memory.
+  KeyIndex(std::vector<const Attribute*> columns, int rows, int expectedGroups = 0);
   KeyIndex(const KeyIndex&) = delete;
   KeyIndex& operator=(const KeyIndex&) = delete;
 
@@ -50,6 +53,13 @@ class KeyIndex {
   std::size_t find(const std::vector<const Attribute*>& probe, int row, std::uint64_t hash) const;
   // Doubles the slots once half of them hold groups.
   void growIfCrowded();
+  // Asks the processor early for what a lookup of a row hashed `hash` will
+  // read, in two steps: the row's slot, from `slotDistance` rows ahead; and
+  // the first key cell of the group found there, from nearer, once the slot
+  // has come in. Rows land on scattered slots and groups on scattered rows,
+  // so asking early lets the cache misses overlap.
+  void prefetchSlot(std::uint64_t hash) const;
+  void prefetchFirstCell(std::uint64_t hash) const;
 
   std::vector<const Attribute*> columns;
   std::vector<std::uint64_t> hashes;

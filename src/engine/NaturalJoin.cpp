@@ -82,7 +82,9 @@ std::optional<Relation> joinRelations(const Relation& left, const Relation& righ
   const JoinLayout layout = layoutOf(left, right);
   const int leftCount = left.getTupleCount();
   const int rightCount = right.getTupleCount();
-  const KeyIndex index(layout.rightKey, rightCount);
+  // Each right tuple may well have a key of its own: room for that many
+  // groups spares the index its growing.
+  const KeyIndex index(layout.rightKey, rightCount, rightCount);
   std::vector<int> leftRows;
   std::vector<int> rightRows;
   if (!index.matchRows(layout.leftKey, leftCount, leftRows, rightRows)) return std::nullopt;
