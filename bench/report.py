@@ -26,6 +26,7 @@ CASES = (
     + [f"distinct/{n}" for n in (10000, 1000000)]
     + ["rename/1000000", "getRelations/1000000", "parse_driver_line"]
     + [f"parse_insert/{n}" for n in (10000, 100000)]
+    + ["read_statement/insert"]
 )
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

@@ -1,25 +1,66 @@
 #include "interpreter/ConditionClause.h"
 
+#include <string_view>
+#include <utility>
+
 namespace minidb {
 
-bool readCondition(TokenCursor& cursor, PComparison& condition) {
-  if (cursor.atEnd()) return false;
-  if (!cursor.is("WHERE") || !cursor.is("(", 1)) return true;
-  cursor.skip();
-  cursor.skip();
-  POperand left;
-  POperand right;
-  POp op;
-  while (!cursor.is(")")) {
+namespace {
+
+constexpr std::string_view kOperators[] = {"=", "==", "!=", "<", "<=", ">", ">="};
+
+// The front as an operand: any value; a mark of the grammar is refused.
+void checkOperand(StatementReader& reader) { reader.expectValue("an operand"); }
+
+void checkOperator(StatementReader& reader) {
+  if (reader.atEnd() || isComparisonOperator(reader.front())) return;
+  if (reader.front().quoted || isMark(reader.front().text)) {
+    reader.refuse(reader.expected("an operator"));
+    return;
+  }
+  reader.refuse(describeToken(reader.front()) + " is not an operator at token " +
+                std::to_string(reader.front().number) +
+                ": a comparison is two operands, then one of = == != < <= > >=");
+}
+
+}  // namespace
+
+bool isComparisonOperator(const TokenView& op) {
+  if (op.quoted) return false;
+  for (std::string_view known : kOperators) {
+    if (op.text == known) return true;
+  }
+  return false;
+}
+
+bool readCondition(StatementReader& reader, std::vector<Comparison>& condition) {
+  if (reader.atEnd()) return false;
+  if (!reader.is("WHERE")) return true;
+  if (!reader.is("(", 1)) {
+    reader.refuse(reader.expected("\"(\"", 1));
+    return true;
+  }
+  reader.skip();
+  reader.skip();
+  if (reader.is(")")) reader.refuse(reader.expected("a comparison"));
+  while (!reader.is(")")) {
     // A clause whose length is not a multiple of three steps over its ")"
     // and on to the end of the list.
-    if (cursor.atEnd()) return false;
-    left.setPOperand(cursor.take());
-    if (cursor.atEnd()) return false;
-    right.setPOperand(cursor.take());
-    if (cursor.atEnd()) return false;
-    op.setPOp(cursor.take());
-    condition.setPComparison(left.getPOperand(), op.getPOp(), right.getPOperand());
+    Comparison comparison;
+    if (reader.atEnd()) return false;
+    if (reader.is(";")) {
+      reader.expect(")");
+    } else {
+      checkOperand(reader);
+    }
+    comparison.left = reader.take();
+    if (reader.atEnd()) return false;
+    checkOperand(reader);
+    comparison.right = reader.take();
+    if (reader.atEnd()) return false;
+    checkOperator(reader);
+    comparison.op = reader.take();
+    condition.push_back(std::move(comparison));
   }
   return true;
 }

@@ -1,20 +1,25 @@
 // The condition clause that UPDATE and DELETE FROM share.
 #pragma once
 
-#include "interpreter/ParseRecords.h"
-#include "interpreter/TokenCursor.h"
+#include <vector>
+
+#include "interpreter/Statement.h"
+#include "interpreter/StatementReader.h"
 
 namespace minidb {
 
 // [WHERE ( {left right op} )] - each comparison is three tokens, its operator
-// last. When the cursor stands on "WHERE" followed by "(", consumes both and
-// every comparison up to the closing ")", which it leaves in place; each
-// comparison is stored into `condition`, so the last one stays. Anything else
-// is no clause and is left alone.
+// last. When the reader stands on "WHERE" followed by "(", consumes both and
+// every comparison up to the closing ")", which it leaves in place; the
+// comparisons go into `condition`. Anything else is no clause and is left
+// alone (the strict reading refuses a "WHERE" without its "(").
 //
 // The statement's ";" lies ahead of any clause, so no token left where a
 // clause may start, or none left inside one, means the statement ran out:
 // false then.
-bool readCondition(TokenCursor& cursor, PComparison& condition);
+bool readCondition(StatementReader& reader, std::vector<Comparison>& condition);
+
+// Whether `op` is a comparison operator: = == != < <= > >=
+bool isComparisonOperator(const TokenView& op);
 
 }  // namespace minidb

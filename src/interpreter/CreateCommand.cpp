@@ -1,30 +1,31 @@
 // CREATE TABLE: a table name, its columns with their types, and an optional
 // primary key.
-#include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#include "interpreter/ParseRecords.h"
 #include "interpreter/Parserv4.h"
+#include "interpreter/StatementReaders.h"
 #include "interpreter/SyntaxError.h"
-#include "interpreter/TokenCursor.h"
 
 namespace minidb {
 
 namespace {
 
-constexpr const char* kInteger = "INTEGER";
+constexpr std::string_view kInteger = "INTEGER";
+constexpr std::string_view kVarcharOpening = "VARCHAR(";
 
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The number that opens `text`: an optional sign, then decimal digits up to
-// the first other character. False when no digit follows the sign, or when
-// the number does not fit in an int.
-bool readSize(std::string_view text, int& size) {
+// The report's size: the number that opens `text`, an optional sign, then
+// decimal digits up to the first other character. False when no digit
+// follows the sign, or when the number does not fit in an int.
+bool readLenientSize(std::string_view text, int& size) {
   std::size_t firstDigit = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
   if (text.size() <= firstDigit || !isDigit(text[firstDigit])) return false;
   // from_chars reads a "-" but not a "+".
@@ -32,36 +33,73 @@ bool readSize(std::string_view text, int& size) {
   return std::from_chars(text.data(), text.data() + text.size(), size).ec == std::errc();
 }
 
-// WORD(size) - the type word is the text before the token's first "(", the
-// size opens the text between it and the token's first ")". False when the
-// token has no such brackets (a ")" before the "(" included) or no size.
-bool readSizedType(const std::string& token, PAttribute& column) {
+// The report's sized type WORD(size): the type word is the text before the
+// token's first "(", the size opens the text between it and the token's
+// first ")". False when the token has no such brackets (a ")" before the "("
+// included) or no size.
+bool isLenientSizedType(std::string_view token) {
   std::size_t open = token.find('(');
   std::size_t close = token.find(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return false;
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+    return false;
+  }
   int size = 0;
-  if (!readSize(std::string_view(token).substr(open + 1, close - open - 1), size)) return false;
-  column.setPAttributeType(token.substr(0, open));
-  column.setPAttributeSize(size);
-  return true;
+  return readLenientSize(token.substr(open + 1, close - open - 1), size);
+}
+
+// The strict type: INTEGER, or VARCHAR(n) with n from 1 to the largest
+// 32-bit integer, written in decimal digits.
+void readType(StatementReader& reader, ColumnDefinition& column) {
+  const TokenView& token = reader.front();
+  if (reader.is(kInteger)) {
+    column.type = ColumnType::kInteger;
+    return;
+  }
+  if (token.quoted || isMark(token.text)) {
+    reader.refuse(reader.expected("a type"));
+    return;
+  }
+  std::string_view text = token.text;
+  if (!text.starts_with(kVarcharOpening) || !text.ends_with(')')) {
+    reader.refuse("unknown type " + describeToken(token) + " at token " +
+                  std::to_string(token.number) + ": the types are INTEGER and VARCHAR(n)");
+    return;
+  }
+  std::string_view digits = text.substr(kVarcharOpening.size());
+  digits.remove_suffix(1);
+  std::int32_t size = 0;
+  const char* end = digits.data() + digits.size();
+  bool allDigits = !digits.empty();
+  for (char c : digits) allDigits = allDigits && isDigit(c);
+  std::from_chars_result parsed = std::from_chars(digits.data(), end, size);
+  if (!allDigits || parsed.ec != std::errc() || parsed.ptr != end || size < 1) {
+    reader.refuse(describeToken(digits, false) + " is not a size at token " +
+                  std::to_string(token.number) + " (" + std::string(token.text) + ")");
+    return;
+  }
+  column.type = ColumnType::kVarchar;
+  column.size = size;
 }
 
 // {[,] name type} - stops before the closing ")". False when the list runs
-// out first, or at a type token that is neither "INTEGER" nor a sized type,
-// which is then left unconsumed.
-bool readColumns(TokenCursor& cursor, std::vector<PAttribute>& columns) {
-  while (!cursor.is(")")) {
-    PAttribute column;
-    std::string name;
-    if (!cursor.takeListItem(name)) return false;
-    column.setPAttributeName(std::move(name));
-    if (cursor.atEnd()) return false;
-    if (cursor.is(kInteger)) {
-      column.setPAttributeType(kInteger);
-    } else if (!readSizedType(cursor.front(), column)) {
+// out first, or at a type token that the report takes for none (neither
+// "INTEGER" nor a sized type), which is then left unconsumed.
+bool readColumns(StatementReader& reader, std::vector<ColumnDefinition>& columns) {
+  if (reader.is(")") || reader.is(",")) reader.refuse(reader.expected("an attribute name"));
+  while (!reader.is(")")) {
+    ColumnDefinition column;
+    if (reader.is(",")) reader.skip();
+    if (reader.is(";")) reader.expect(")");
+    if (reader.atEnd()) return false;
+    reader.expectName("an attribute name");
+    column.name = reader.take();
+    if (reader.atEnd()) return false;
+    if (!reader.is(kInteger) && !isLenientSizedType(reader.front().text)) {
+      readType(reader, column);
       return false;
     }
-    cursor.skip();
+    readType(reader, column);
+    column.typeToken = reader.take();
     columns.push_back(std::move(column));
   }
   return true;
@@ -69,43 +107,64 @@ bool readColumns(TokenCursor& cursor, std::vector<PAttribute>& columns) {
 
 // [PRIMARY KEY ( {[,] name} )] - stops before the closing ")". Without
 // "PRIMARY" "KEY" there is no clause, and without a "(" after them no key
-// names. The statement's ";" lies ahead of any clause, so false when no token
-// is left where the clause or its "(" may stand, or inside the key list.
-bool readPrimaryKey(TokenCursor& cursor, std::vector<PAttribute>& keys) {
-  if (cursor.atEnd()) return false;
-  if (!cursor.is("PRIMARY") || !cursor.is("KEY", 1)) return true;
-  cursor.skip();
-  cursor.skip();
-  if (cursor.atEnd()) return false;
-  if (!cursor.is("(")) return true;
-  cursor.skip();
-  while (!cursor.is(")")) {
-    PAttribute key;
-    std::string name;
-    if (!cursor.takeListItem(name)) return false;
-    key.setPAttributeName(std::move(name));
-    keys.push_back(std::move(key));
+// names (the strict reading refuses both). The statement's ";" lies ahead of
+// any clause, so false when no token is left where the clause or its "(" may
+// stand, or inside the key list.
+bool readPrimaryKey(StatementReader& reader, CreateStatement& statement) {
+  if (reader.atEnd()) return false;
+  if (!reader.is("PRIMARY")) return true;
+  if (!reader.is("KEY", 1)) {
+    reader.refuse(reader.expected("\"KEY\"", 1));
+    return true;
+  }
+  reader.skip();
+  reader.skip();
+  if (reader.atEnd()) return false;
+  if (!reader.expect("(")) return true;
+  reader.skip();
+  statement.hasPrimaryKey = true;
+  if (reader.is(")") || reader.is(",")) reader.refuse(reader.expected("a key attribute name"));
+  while (!reader.is(")")) {
+    if (reader.is(",")) reader.skip();
+    if (reader.is(";")) reader.expect(")");
+    if (reader.atEnd()) return false;
+    reader.expectName("a key attribute name");
+    reader.take(statement.primaryKey.emplace_back());
   }
   return true;
 }
 
 }  // namespace
 
+void readCreate(StatementReader& reader, CreateStatement& statement) {
+  if (!reader.expect("TABLE")) return reader.reject();
+  reader.skip();
+  if (reader.atEnd()) return reader.reject();
+  reader.expectName("a relation name");
+  statement.relation = reader.take();
+  if (!reader.expect("(")) return reader.reject();
+  reader.skip();
+  if (!readColumns(reader, statement.columns)) return reader.reject();
+  reader.skip();
+  bool clause = reader.is("PRIMARY");
+  if (!readPrimaryKey(reader, statement)) return reader.reject();
+  reader.handBack();
+  if (statement.hasPrimaryKey) {
+    reader.expect(")");
+    reader.skip();
+    reader.expectEnd();
+  } else {
+    reader.expectEnd(clause ? "\";\"" : "\"PRIMARY KEY\" or \";\"");
+  }
+}
+
 TokenList createCMD(TokenList tokens) {
-  TokenCursor cursor(std::move(tokens));
-  if (!cursor.is("TABLE")) return rejectStatement(std::move(cursor));
-  cursor.skip();
-  if (cursor.atEnd()) return rejectStatement(std::move(cursor));
-  PRelation relation;
-  relation.setPRelation(cursor.take());
-  if (!cursor.is("(")) return rejectStatement(std::move(cursor));
-  cursor.skip();
-  std::vector<PAttribute> columns;
-  if (!readColumns(cursor, columns)) return rejectStatement(std::move(cursor));
-  cursor.skip();
-  std::vector<PAttribute> keys;
-  if (!readPrimaryKey(cursor, keys)) return rejectStatement(std::move(cursor));
-  return std::move(cursor).rest();
+  std::vector<TokenView> read = viewTokens(tokens);
+  StatementReader reader(read, 0);
+  CreateStatement statement;
+  readCreate(reader, statement);
+  reportSyntaxErrors(reader.syntaxErrors());
+  return restOf(reader, tokens);
 }
 
 }  // namespace minidb

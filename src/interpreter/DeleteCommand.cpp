@@ -1,23 +1,40 @@
 // DELETE FROM: a relation and an optional condition.
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "interpreter/ConditionClause.h"
-#include "interpreter/ParseRecords.h"
 #include "interpreter/Parserv4.h"
+#include "interpreter/StatementReaders.h"
 #include "interpreter/SyntaxError.h"
-#include "interpreter/TokenCursor.h"
 
 namespace minidb {
 
+void readDelete(StatementReader& reader, DeleteStatement& statement) {
+  if (!reader.expect("FROM")) return reader.reject();
+  reader.skip();
+  if (reader.atEnd()) return reader.reject();
+  reader.expectName("a relation name");
+  statement.relation = reader.take();
+  bool clause = reader.is("WHERE");
+  if (!readCondition(reader, statement.condition)) return reader.reject();
+  reader.handBack();
+  if (clause) {
+    reader.expect(")");
+    reader.skip();
+    reader.expectEnd();
+  } else {
+    reader.expectEnd("\"WHERE\" or \";\"");
+  }
+}
+
 TokenList deleteCMD(TokenList tokens) {
-  TokenCursor cursor(std::move(tokens));
-  if (!cursor.is("FROM")) return rejectStatement(std::move(cursor));
-  cursor.skip();
-  if (cursor.atEnd()) return rejectStatement(std::move(cursor));
-  PRelation relation(cursor.take());
-  PComparison condition;
-  if (!readCondition(cursor, condition)) return rejectStatement(std::move(cursor));
-  return std::move(cursor).rest();
+  std::vector<TokenView> read = viewTokens(tokens);
+  StatementReader reader(read, 0);
+  DeleteStatement statement;
+  readDelete(reader, statement);
+  reportSyntaxErrors(reader.syntaxErrors());
+  return restOf(reader, tokens);
 }
 
 }  // namespace minidb

@@ -1,89 +1,113 @@
 // INSERT INTO: the literal-tuple and the relation-expression forms.
-#include <cstddef>
 #include <iostream>
 #include <string>
 #include <utility>
+#include <variant>
+#include <vector>
 
-#include "interpreter/ParseRecords.h"
 #include "interpreter/Parserv4.h"
+#include "interpreter/StatementReaders.h"
 #include "interpreter/SyntaxError.h"
-#include "interpreter/TokenCursor.h"
 
 namespace minidb {
 
 namespace {
 
-// Whether the value list ( {[,] value} ) at the front closes with its ")"
-// before the tokens run out; reads ahead without consuming. A "," is a
-// separator only where a value is expected: the token after it is a value,
-// even a ")".
-bool valueListCloses(const TokenCursor& cursor) {
-  for (std::size_t ahead = 0; ahead < cursor.remaining(); ++ahead) {
-    if (cursor.is(")", ahead)) return true;
-    if (cursor.is(",", ahead)) ++ahead;
+// {[,] value} after the "(", up to the ")" where the reader is left. A "," is
+// a separator only where a value is expected: the token after it is a value,
+// even a ")", for the report (the strict reading refuses it). False when the
+// list runs out before its ")".
+bool readValues(StatementReader& reader, std::vector<Token>& values) {
+  values.reserve(reader.remaining());
+  if (reader.is(",")) reader.refuse(reader.expected("a value"));
+  while (!reader.is(")")) {
+    if (reader.is(",")) reader.skip();
+    if (reader.atEnd()) return false;
+    if (reader.is(";")) {
+      reader.expect(")");
+    } else {
+      reader.expectValue("a value");
+    }
+    reader.take(values.emplace_back());
   }
-  return false;
+  return true;
 }
 
-// Prints each value of a list known to close, front to back, and stops
-// before the ")". Each value's record is made, printed and let go in turn,
-// so a long tuple needs no list of records.
-void printValues(TokenCursor& cursor) {
-  std::string text;
-  while (!cursor.is(")") && cursor.takeListItem(text)) {
-    PExpression value(std::move(text));
-    std::cout << value.getPExpression() << " ";
+// RELATION expr ; after RELATION: the tokens up to the first ";", where the
+// reader is left. False when the list runs out first.
+bool readExpression(StatementReader& reader, std::vector<Token>& expression) {
+  if (reader.is(";")) reader.refuse(reader.expected("a relation expression"));
+  while (!reader.is(";")) {
+    if (reader.atEnd()) return false;
+    expression.push_back(reader.take());
   }
-}
-
-// RELATION {token} - the tokens up to the ";" joined with no separator. The
-// text is gathered apart and stored once, so a long expression costs linear
-// time. False when the list runs out before a ";".
-bool readExpression(TokenCursor& cursor, PExpression& expression) {
-  std::string text = expression.getPExpression();
-  while (!cursor.is(";")) {
-    if (cursor.atEnd()) return false;
-    text += cursor.front();
-    cursor.skip();
-  }
-  expression.setPExpression(std::move(text));
   return true;
 }
 
 }  // namespace
 
-TokenList insertCMD(TokenList tokens) {
-  TokenCursor cursor(std::move(tokens));
-  if (!cursor.is("INTO")) return rejectStatement(std::move(cursor));
-  cursor.skip();
-  if (cursor.atEnd()) return rejectStatement(std::move(cursor));
-  PRelation relation(cursor.take());
-  if (!cursor.is("VALUES") || !cursor.is("FROM", 1)) return rejectStatement(std::move(cursor));
-  cursor.skip();
-  cursor.skip();
+void readInsert(StatementReader& reader, Statement& statement) {
+  if (!reader.expect("INTO")) return reader.reject();
+  reader.skip();
+  if (reader.atEnd()) return reader.reject();
+  reader.expectName("a relation name");
+  Token relation = reader.take();
+  if (!reader.expect("VALUES")) return reader.reject();
+  if (!reader.is("FROM", 1)) {
+    reader.refuse(reader.expected("\"FROM\"", 1));
+    return reader.reject();
+  }
+  reader.skip();
+  reader.skip();
 
-  if (cursor.is("(")) {
-    cursor.skip();
-    if (!valueListCloses(cursor)) {
-      cursor.skipRest();
-      return rejectStatement(std::move(cursor));
+  if (reader.is("(")) {
+    reader.skip();
+    // A statement read before into the same value lends its list.
+    auto* insert = std::get_if<InsertValuesStatement>(&statement);
+    if (insert == nullptr) {
+      insert = &statement.emplace<InsertValuesStatement>();
+    } else {
+      insert->values.clear();
     }
-    std::cout << "Inserting: ";
-    printValues(cursor);
-    std::cout << "into " << relation.getName() << ".\n";
-  } else if (cursor.is("RELATION")) {
-    cursor.skip();
-    PExpression expression;
-    if (!readExpression(cursor, expression)) return rejectStatement(std::move(cursor));
-    std::cout << "Inserting: " << expression.getPExpression() << " into " << relation.getName()
-              << ".\n";
+    insert->relation = std::move(relation);
+    if (!readValues(reader, insert->values)) return reader.reject();
+    reader.handBack();
+    reader.skip();
+    reader.expectEnd();
+  } else if (reader.is("RELATION")) {
+    reader.skip();
+    auto& insert = statement.emplace<InsertRelationStatement>();
+    insert.relation = std::move(relation);
+    if (!readExpression(reader, insert.expression)) return reader.reject();
+    reader.handBack();
+    reader.expectEnd();
   } else {
+    reader.refuse(reader.expected("\"(\" or \"RELATION\""));
     // A form word that is neither "(" nor "RELATION" is reported twice; a
     // list that ends here has simply run out.
-    if (!cursor.atEnd()) reportSyntaxError();
-    return rejectStatement(std::move(cursor));
+    if (!reader.atEnd()) reader.reportSyntaxError();
+    reader.reject();
   }
-  return std::move(cursor).rest();
+}
+
+TokenList insertCMD(TokenList tokens) {
+  std::vector<TokenView> read = viewTokens(tokens);
+  StatementReader reader(read, 0);
+  Statement statement;
+  readInsert(reader, statement);
+  reportSyntaxErrors(reader.syntaxErrors());
+  if (!reader.rejected()) {
+    if (const auto* values = std::get_if<InsertValuesStatement>(&statement)) {
+      std::cout << "Inserting: ";
+      for (const Token& value : values->values) std::cout << value.text << " ";
+      std::cout << "into " << values->relation.text << ".\n";
+    } else if (const auto* expression = std::get_if<InsertRelationStatement>(&statement)) {
+      std::cout << "Inserting: ";
+      for (const Token& token : expression->expression) std::cout << token.text;
+      std::cout << " into " << expression->relation.text << ".\n";
+    }
+  }
+  return restOf(reader, tokens);
 }
 
 }  // namespace minidb

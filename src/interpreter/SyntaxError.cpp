@@ -1,15 +1,13 @@
 #include "interpreter/SyntaxError.h"
 
 #include <iostream>
-#include <utility>
 
 namespace minidb {
 
 void reportSyntaxError() { std::cout << "Syntax error!" << std::endl; }
 
-std::vector<std::string> rejectStatement(TokenCursor cursor) {
-  reportSyntaxError();
-  return std::move(cursor).rest();
+void reportSyntaxErrors(int count) {
+  for (int i = 0; i < count; ++i) reportSyntaxError();
 }
 
 }  // namespace minidb

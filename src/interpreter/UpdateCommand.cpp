@@ -1,63 +1,82 @@
-// UPDATE: a relation, an optional list of assignments and an optional
-// condition.
+// UPDATE: a relation, a list of assignments and an optional condition.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "interpreter/ConditionClause.h"
-#include "interpreter/ParseRecords.h"
 #include "interpreter/Parserv4.h"
+#include "interpreter/StatementReaders.h"
 #include "interpreter/SyntaxError.h"
-#include "interpreter/TokenCursor.h"
 
 namespace minidb {
 
 namespace {
 
 // {name = value [,]} - stops before the closing ")". A name that is not
-// followed by "=" is reported where it stands, and the scan goes on: the token
-// found in place of the "=" is read as the next name. False when the list runs
-// out first.
-bool readAssignments(TokenCursor& cursor, std::vector<PAttribute>& assigned,
-                     std::vector<std::string>& values) {
-  // One working record, named for each assignment and copied into the list.
-  PAttribute attribute;
-  while (!cursor.is(")")) {
-    if (cursor.atEnd()) return false;
-    attribute.setPAttributeName(cursor.take());
-    assigned.push_back(attribute);
-    attribute.setPAttributeName(kPlaceholder);
-    if (cursor.atEnd()) return false;
-    if (cursor.is("=")) {
-      cursor.skip();
-      if (cursor.atEnd()) return false;
-      values.push_back(cursor.take());
+// followed by "=" is reported where it stands, and the scan goes on: the
+// token found in place of the "=" is read as the next name. False when the
+// list runs out first.
+bool readAssignments(StatementReader& reader, std::vector<Assignment>& assignments) {
+  if (reader.is(")")) reader.refuse(reader.expected("an attribute name"));
+  while (!reader.is(")")) {
+    if (reader.atEnd()) return false;
+    if (reader.is(";")) reader.expect(")");
+    reader.expectName("an attribute name");
+    Assignment assignment;
+    assignment.attribute = reader.take();
+    if (reader.atEnd()) return false;
+    if (reader.expect("=")) {
+      reader.skip();
+      if (reader.atEnd()) return false;
+      reader.expectValue("a value");
+      assignment.value = reader.take();
+      assignments.push_back(std::move(assignment));
     } else {
-      reportSyntaxError();
+      reader.reportSyntaxError();
     }
-    if (cursor.is(",")) cursor.skip();
+    if (reader.is(",")) {
+      reader.skip();
+      // The strict reading takes a "," between assignments only.
+      if (reader.is(")")) reader.refuse(reader.expected("an attribute name"));
+    }
   }
   return true;
 }
 
 }  // namespace
 
-TokenList updateCMD(TokenList tokens) {
-  TokenCursor cursor(std::move(tokens));
-  if (cursor.atEnd()) return rejectStatement(std::move(cursor));
-  PRelation relation(cursor.take());
-  if (!cursor.is("SET")) return rejectStatement(std::move(cursor));
-  cursor.skip();
-  if (cursor.is("(")) {
-    cursor.skip();
-    std::vector<PAttribute> assigned;
-    std::vector<std::string> values;
-    if (!readAssignments(cursor, assigned, values)) return rejectStatement(std::move(cursor));
-    cursor.skip();
+void readUpdate(StatementReader& reader, UpdateStatement& statement) {
+  if (reader.atEnd()) return reader.reject();
+  reader.expectName("a relation name");
+  statement.relation = reader.take();
+  if (!reader.expect("SET")) return reader.reject();
+  reader.skip();
+  // The report takes a statement without the list; the strict reading
+  // wants it.
+  if (reader.expect("(")) {
+    reader.skip();
+    if (!readAssignments(reader, statement.assignments)) return reader.reject();
+    reader.skip();
   }
-  PComparison condition;
-  if (!readCondition(cursor, condition)) return rejectStatement(std::move(cursor));
-  return std::move(cursor).rest();
+  bool clause = reader.is("WHERE");
+  if (!readCondition(reader, statement.condition)) return reader.reject();
+  reader.handBack();
+  if (clause) {
+    reader.expect(")");
+    reader.skip();
+    reader.expectEnd();
+  } else {
+    reader.expectEnd("\"WHERE\" or \";\"");
+  }
+}
+
+TokenList updateCMD(TokenList tokens) {
+  std::vector<TokenView> read = viewTokens(tokens);
+  StatementReader reader(read, 0);
+  UpdateStatement statement;
+  readUpdate(reader, statement);
+  reportSyntaxErrors(reader.syntaxErrors());
+  return restOf(reader, tokens);
 }
 
 }  // namespace minidb
