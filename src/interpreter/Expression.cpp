@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "interpreter/StatementReader.h"
+
 namespace minidb {
 
 namespace {
@@ -20,16 +22,6 @@ constexpr OperatorKeyword kOperatorKeywords[] = {
     {"INTERSECT", SetOperator::kIntersect}, {"PRODUCT", SetOperator::kProduct},
     {"JOIN", SetOperator::kJoin},
 };
-
-// Longer texts are cut in messages, so that an error stays one short line.
-constexpr std::size_t kLongestShownText = 40;
-
-std::string shown(const Token& token) {
-  std::string text = token.text.size() > kLongestShownText
-                         ? token.text.substr(0, kLongestShownText) + "..."
-                         : token.text;
-  return (token.quoted ? "the quoted value \"" : "\"") + text + "\"";
-}
 
 // Reads one expression front to back, once; the first error ends the reading.
 class ExpressionParser {
@@ -60,7 +52,7 @@ class ExpressionParser {
     message = "expected " + std::string(what);
     if (!atEnd()) {
       message += " at token " + std::to_string(tokens[position].number) + ", found " +
-                 shown(tokens[position]);
+                 describeToken(tokens[position].text, tokens[position].quoted);
     } else if (!tokens.empty()) {
       message += " at token " + std::to_string(tokens.back().number + 1) + ", found \";\"";
     } else {
@@ -77,10 +69,14 @@ class ExpressionParser {
     return refuse("\"" + std::string(mark) + "\"");
   }
 
-  // The front token is a name: unquoted and valid.
+  // The front token is a name: unquoted and valid. A token that is neither
+  // a mark nor quoted was meant as one, and is refused as an invalid name.
   bool takeName(std::string_view what, Token& name) {
-    if (atEnd() || tokens[position].quoted || !isValidName(tokens[position].text)) {
-      return refuse(what);
+    if (atEnd() || tokens[position].quoted || isMark(tokens[position].text)) return refuse(what);
+    if (!isValidName(tokens[position].text)) {
+      message = describeToken(tokens[position].text, false) + " is not a valid name at token " +
+                std::to_string(tokens[position].number);
+      return false;
     }
     name = take();
     return true;
@@ -194,10 +190,6 @@ class ExpressionParser {
       if (text == op) return true;
     }
     return false;
-  }
-
-  static bool isMark(std::string_view text) {
-    return text == "(" || text == ")" || text == "," || text == ";";
   }
 
   const std::vector<Token>& tokens;

@@ -98,9 +98,9 @@ TEST(ExpressionReaderTest, RefusesWhatIsNotAnExpressionNamingTheToken) {
       {"", "expected a relation name, found \";\""},
       {")", "expected a relation name at token 2, found \")\""},
       {"a UNION", "expected a relation name at token 4, found \";\""},
-      {"a UNION UNION b", "expected a relation name at token 4, found \"UNION\""},
+      {"a UNION UNION b", "\"UNION\" is not a valid name at token 4"},
       {"\"animals\"", "expected a relation name at token 2, found the quoted value \"animals\""},
-      {"9lives", "expected a relation name at token 2, found \"9lives\""},
+      {"9lives", "\"9lives\" is not a valid name at token 2"},
       {"a b", "expected " + anOperator + " at token 3, found \"b\""},
       {"a )", "expected " + anOperator + " at token 3, found \")\""},
       {"( a", "expected \")\" at token 4, found \";\""},
@@ -118,7 +118,7 @@ TEST(ExpressionReaderTest, RefusesWhatIsNotAnExpressionNamingTheToken) {
       {"PROJECT ( a , , b ) r", "expected an attribute name at token 6, found \",\""},
       {"PROJECT ( a r", "expected an attribute name at token 6, found \";\""},
       {"RENAME ( a \"b\" ) r", "expected a name at token 5, found the quoted value \"b\""},
-      {"RENAME ( SELECT ) r", "expected a name at token 4, found \"SELECT\""},
+      {"RENAME ( SELECT ) r", "\"SELECT\" is not a valid name at token 4"},
   };
   for (const Case& c : cases) {
     Expression expression;

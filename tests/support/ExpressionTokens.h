@@ -1,7 +1,8 @@
-// Expression tokens for tests, without going through the statement reader.
+// Expression tokens for tests, split as a statement line is.
 #pragma once
 
-#include <sstream>
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -9,21 +10,14 @@
 
 namespace minidb::testing {
 
-// The tokens of `text`, split at blanks and numbered from 2, as the
-// expression of "SHOW text ;" is. A word written "x" (quotes included, no
-// blank inside) stands for the quoted token x.
+// The tokens of the expression `text` as they stand in "SHOW text ;": split
+// by readTokens, numbered from 2, without the "SHOW" and the ";".
 inline std::vector<Token> expressionTokens(const std::string& text) {
-  std::istringstream words(text);
   std::vector<Token> tokens;
-  for (std::string word; words >> word;) {
-    Token token{word, false, static_cast<int>(tokens.size()) + 2};
-    if (word.size() >= 2 && word.front() == '"' && word.back() == '"') {
-      token.text = word.substr(1, word.size() - 2);
-      token.quoted = true;
-    }
-    tokens.push_back(token);
-  }
-  return tokens;
+  std::string error;
+  EXPECT_TRUE(readTokens("SHOW " + text + " ;", tokens, error)) << text << ": " << error;
+  if (tokens.size() < 2) return {};
+  return std::vector<Token>(tokens.begin() + 1, tokens.end() - 1);
 }
 
 }  // namespace minidb::testing
