@@ -50,7 +50,8 @@ std::string operatorAt(const Token& token) {
 // Carries out one expression; the first refusal ends the evaluation.
 class Evaluator {
  public:
-  Evaluator(const RelationLookup& lookup, std::string& error) : lookup(lookup), error(error) {}
+  Evaluator(const RelationLookup& relations, std::string& message)
+      : lookup(relations), error(message) {}
 
   // Recursion follows the nesting of terms, which the reader bounds
   // (kMaxExpressionDepth); a chain of operators is walked in a loop.

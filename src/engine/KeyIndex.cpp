@@ -51,10 +51,10 @@ bool keysEqual(const std::vector<const Attribute*>& left, int leftRow,
 
 std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
-// Room for `groups` groups with at least half the slots free.
+// Room for `groups` groups with at least a quarter of the slots free.
 std::size_t slotCountFor(int groups) {
   std::size_t count = 16;
-  while (count < 2 * static_cast<std::size_t>(groups > 0 ? groups : 0)) count *= 2;
+  while (3 * count < 4 * static_cast<std::size_t>(groups > 0 ? groups : 0)) count *= 2;
   return count;
 }
 
@@ -86,7 +86,7 @@ KeyIndex::KeyIndex(std::vector<const Attribute*> keyColumns, int rows, int expec
 }
 
 void KeyIndex::growIfCrowded() {
-  if (2 * groups < slots.size()) return;
+  if (4 * groups < 3 * slots.size()) return;
   const std::vector<Slot> old = std::move(slots);
   slots.assign(2 * old.size(), Slot{});
   const std::size_t mask = slots.size() - 1;
@@ -115,7 +115,8 @@ void KeyIndex::prefetchFirstCell(std::uint64_t hash) const {
 
 std::size_t KeyIndex::find(const std::vector<const Attribute*>& probe, int row,
                            std::uint64_t hash) const {
-  // At most half the slots hold groups, so the probe always reaches a free one.
+  // At most three quarters of the slots hold groups, so the probe always
+  // reaches a free one.
   const std::uint32_t tag = tagOf(hash);
   const std::size_t mask = slots.size() - 1;
   std::size_t position = hash & mask;

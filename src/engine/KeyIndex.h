@@ -51,7 +51,7 @@ class KeyIndex {
   // The position of the group whose key equals row `row` of `probe`, or of
   // the free slot where that group would go.
   std::size_t find(const std::vector<const Attribute*>& probe, int row, std::uint64_t hash) const;
-  // Doubles the slots once half of them hold groups.
+  // Doubles the slots once three quarters of them hold groups.
   void growIfCrowded();
   // Asks the processor early for what a lookup of a row hashed `hash` will
   // read, in two steps: the row's slot, from `slotDistance` rows ahead; and
@@ -65,7 +65,8 @@ class KeyIndex {
   std::vector<std::uint64_t> hashes;
   // For each row, the next row of its group, or -1 after the last.
   std::vector<int> next;
-  // Open addressing with linear probing; at most half the slots hold groups.
+  // Open addressing with linear probing; at most three quarters of the slots
+  // hold groups.
   std::vector<Slot> slots;
   std::size_t groups = 0;
 };

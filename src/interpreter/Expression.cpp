@@ -26,7 +26,7 @@ constexpr OperatorKeyword kOperatorKeywords[] = {
 // Reads one expression front to back, once; the first error ends the reading.
 class ExpressionParser {
  public:
-  explicit ExpressionParser(const std::vector<Token>& tokens) : tokens(tokens) {}
+  explicit ExpressionParser(const std::vector<Token>& input) : tokens(input) {}
 
   bool parseWhole(Expression& expression) {
     if (!parseExpr(expression, 0)) return false;

@@ -77,8 +77,8 @@ std::string sqlLiteral(const std::string& value, bool integer) {
 
 class Generator {
  public:
-  Generator(std::uint32_t seed, const std::vector<Node>& relations)
-      : random(seed), relations(relations) {}
+  Generator(std::uint32_t seed, const std::vector<Node>& catalog)
+      : random(seed), relations(catalog) {}
 
   Node expression(int depth) {
     const int choice = depth <= 0 ? 0 : pick(9);
