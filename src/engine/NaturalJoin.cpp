@@ -1,4 +1,4 @@
-// The natural join and duplicate elimination, both through a KeyIndex: the
+// The natural join and duplicate elimination, both through a GroupIndex: the
 // join indexes the right relation on the shared attributes and looks up
 // every left tuple; duplicate elimination indexes a relation on all of its
 // attributes and keeps each group's first tuple.
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/DBEngine.h"
-#include "engine/KeyIndex.h"
+#include "engine/GroupIndex.h"
 #include "engine/TupleRows.h"
 
 namespace minidb {
@@ -84,7 +84,7 @@ std::optional<Relation> joinRelations(const Relation& left, const Relation& righ
   const int rightCount = right.getTupleCount();
   // Each right tuple may well have a key of its own: room for that many
   // groups spares the index its growing.
-  const KeyIndex index(layout.rightKey, rightCount, rightCount);
+  const GroupIndex index(layout.rightKey, rightCount, rightCount);
   std::vector<int> leftRows;
   std::vector<int> rightRows;
   if (!index.matchRows(layout.leftKey, leftCount, leftRows, rightRows)) return std::nullopt;
@@ -105,7 +105,7 @@ std::optional<Relation> joinRelations(const Relation& left, const Relation& righ
 Relation withoutDuplicates(const Relation& relation) {
   std::vector<const Attribute*> columns;
   for (const Attribute& column : relation.attributeList()) columns.push_back(&column);
-  const KeyIndex index(std::move(columns), relation.getTupleCount());
+  const GroupIndex index(std::move(columns), relation.getTupleCount());
   return pickRows(relation.getTableName(), relation, index.firstRowOfEachGroup());
 }
 

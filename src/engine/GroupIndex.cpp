@@ -1,4 +1,4 @@
-#include "engine/KeyIndex.h"
+#include "engine/GroupIndex.h"
 
 #include <climits>
 #include <cstddef>
@@ -13,7 +13,7 @@ namespace minidb {
 namespace {
 
 // How many rows ahead of a lookup its slot is asked for, and the first cell
-// of the group in that slot (KeyIndex::prefetchSlot, prefetchFirstCell).
+// of the group in that slot (GroupIndex::prefetchSlot, prefetchFirstCell).
 constexpr std::size_t kSlotLookAhead = 16;
 constexpr std::size_t kCellLookAhead = 8;
 
@@ -60,7 +60,7 @@ std::size_t slotCountFor(int groups) {
 
 }  // namespace
 
-KeyIndex::KeyIndex(std::vector<const Attribute*> keyColumns, int rows, int expectedGroups)
+GroupIndex::GroupIndex(std::vector<const Attribute*> keyColumns, int rows, int expectedGroups)
     : columns(std::move(keyColumns)),
       hashes(hashRows(columns, rows)),
       next(static_cast<std::size_t>(rows > 0 ? rows : 0), -1),
@@ -85,7 +85,7 @@ KeyIndex::KeyIndex(std::vector<const Attribute*> keyColumns, int rows, int expec
   }
 }
 
-void KeyIndex::growIfCrowded() {
+void GroupIndex::growIfCrowded() {
   if (4 * groups < 3 * slots.size()) return;
   const std::vector<Slot> old = std::move(slots);
   slots.assign(2 * old.size(), Slot{});
@@ -100,11 +100,11 @@ void KeyIndex::growIfCrowded() {
   }
 }
 
-void KeyIndex::prefetchSlot(std::uint64_t hash) const {
+void GroupIndex::prefetchSlot(std::uint64_t hash) const {
   __builtin_prefetch(&slots[hash & (slots.size() - 1)]);
 }
 
-void KeyIndex::prefetchFirstCell(std::uint64_t hash) const {
+void GroupIndex::prefetchFirstCell(std::uint64_t hash) const {
   const Slot& slot = slots[hash & (slots.size() - 1)];
   if (slot.first < 0 || slot.tag != tagOf(hash) || columns.empty()) return;
   const std::vector<std::string>& cells = columns.front()->cells();
@@ -113,8 +113,8 @@ void KeyIndex::prefetchFirstCell(std::uint64_t hash) const {
   }
 }
 
-std::size_t KeyIndex::find(const std::vector<const Attribute*>& probe, int row,
-                           std::uint64_t hash) const {
+std::size_t GroupIndex::find(const std::vector<const Attribute*>& probe, int row,
+                             std::uint64_t hash) const {
   // At most three quarters of the slots hold groups, so the probe always
   // reaches a free one.
   const std::uint32_t tag = tagOf(hash);
@@ -128,7 +128,7 @@ std::size_t KeyIndex::find(const std::vector<const Attribute*>& probe, int row,
   return position;
 }
 
-std::vector<int> KeyIndex::firstRowOfEachGroup() const {
+std::vector<int> GroupIndex::firstRowOfEachGroup() const {
   std::vector<char> isFirst(next.size(), 0);
   for (const Slot& slot : slots) {
     if (slot.first >= 0) isFirst[static_cast<std::size_t>(slot.first)] = 1;
@@ -141,8 +141,8 @@ std::vector<int> KeyIndex::firstRowOfEachGroup() const {
   return firsts;
 }
 
-bool KeyIndex::matchRows(const std::vector<const Attribute*>& probe, int rows,
-                         std::vector<int>& probeRows, std::vector<int>& indexedRows) const {
+bool GroupIndex::matchRows(const std::vector<const Attribute*>& probe, int rows,
+                           std::vector<int>& probeRows, std::vector<int>& indexedRows) const {
   probeRows.clear();
   indexedRows.clear();
   if (probe.size() != columns.size()) return true;

@@ -17,16 +17,16 @@
 
 namespace minidb {
 
-class KeyIndex {
+class GroupIndex {
  public:
   // Groups rows 0 .. rows - 1 of the key columns `columns`, which must
   // outlive the index and stay unchanged while it is used. The index starts
   // with room for `expectedGroups` groups and grows as it needs to: a good
   // guess saves the growing, a small one keeps a few groups among many rows
   // in little memory.
-  KeyIndex(std::vector<const Attribute*> columns, int rows, int expectedGroups = 0);
-  KeyIndex(const KeyIndex&) = delete;
-  KeyIndex& operator=(const KeyIndex&) = delete;
+  GroupIndex(std::vector<const Attribute*> columns, int rows, int expectedGroups = 0);
+  GroupIndex(const GroupIndex&) = delete;
+  GroupIndex& operator=(const GroupIndex&) = delete;
 
   // The first row of each group, in increasing order.
   std::vector<int> firstRowOfEachGroup() const;
