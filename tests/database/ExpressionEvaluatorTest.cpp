@@ -190,6 +190,12 @@ TEST_F(ExpressionEvaluatorTest, ProductWantsDistinctNames) {
                  {}));
   EXPECT_EQ(errorOf("owners PRODUCT animals"),
             "PRODUCT at token 3 finds name in both owners and animals: rename one side first");
+  // 46341 * 46341 tuples is just over 2147483647.
+  Attribute number("n", "INTEGER", false);
+  for (int row = 0; row < 46341; ++row) number.addCell(std::to_string(row));
+  engine.createTable(Relation("numbers", {number}));
+  EXPECT_EQ(errorOf("numbers PRODUCT RENAME ( m ) numbers"),
+            "PRODUCT at token 3 would hold more than 2147483647 tuples");
 }
 
 TEST_F(ExpressionEvaluatorTest, JoinMatchesTheAttributesNamedAlike) {

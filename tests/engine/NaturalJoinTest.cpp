@@ -103,6 +103,30 @@ TEST(NaturalJoinTest, SharesTheColumnsOfASideWhoseTuplesAllStandInOrder) {
   EXPECT_EQ(&joined.attributeList()[2].cells(), &pets.attributeList()[1].cells());
 }
 
+TEST(NaturalJoinTest, AJoinOfMoreTuplesThanCanBeCountedIsRefused) {
+  // 46341 * 46341 tuples is just over 2147483647: every tuple matches every
+  // other, through a shared attribute or none.
+  constexpr int kRows = 46341;
+  const auto relation = [](const std::string& name, const std::string& attribute, bool same) {
+    Attribute column(attribute, "VARCHAR(5)", false);
+    for (int row = 0; row < kRows; ++row) column.addCell(same ? "x" : std::to_string(row));
+    return Relation(name, {column});
+  };
+  for (bool shared : {true, false}) {
+    const Relation left = relation("L", "k", true);
+    const Relation right = relation("R", shared ? "k" : "other", shared);
+    EXPECT_FALSE(joinRelations(left, right).has_value()) << shared;
+    DBEngine engine;
+    CapturedOutput output;
+    const Relation refused = engine.naturalJoin(left, right);
+    EXPECT_EQ(output.text(), "Failure to join: the join would hold more than 2147483647 tuples.\n");
+    const std::vector<std::string> names =
+        shared ? std::vector<std::string>{"k"} : std::vector<std::string>{"k", "other"};
+    EXPECT_EQ(refused.getAttributeNames(), names);
+    EXPECT_EQ(refused.getTupleCount(), 0);
+  }
+}
+
 TEST(NaturalJoinTest, LeavesItsInputsUnchanged) {
   const Tuples ownerRows = {{"Ann", "Rex"}, {"Bob", "Rex"}};
   const Relation owners = makeRelation("Owners", kOwners, ownerRows);
