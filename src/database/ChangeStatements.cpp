@@ -33,13 +33,11 @@ int columnNamed(const Relation& relation, const std::string& name) {
 }
 
 // The catalog's own attributes, in order, to change in place. Found before
-// a change begins, since finding them allocates.
+// a change begins, since the list allocates.
 std::vector<Attribute*> ownColumns(Relation& relation) {
   std::vector<Attribute*> columns;
   columns.reserve(relation.attributeList().size());
-  for (const Attribute& attribute : relation.attributeList()) {
-    columns.push_back(relation.getAttributeByName(attribute.getName()));
-  }
+  for (int k = 0; k < relation.getSize(); ++k) columns.push_back(relation.attributeAt(k));
   return columns;
 }
 
@@ -64,15 +62,16 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
             (statement.values.size() == 1 ? "" : "s");
     return false;
   }
-  std::vector<std::string> values;
-  values.reserve(attributes.size());
+  // The values are checked, and made canonical, in the statement itself.
+  std::vector<Token>& values = statement.values;
   for (std::size_t k = 0; k < attributes.size(); ++k) {
-    values.push_back(std::move(statement.values[k].text));
-    if (!checkValue((*table.types)[k], values.back(), attributes[k].getName(), error)) return false;
+    if (!checkValue((*table.types)[k], values[k].text, attributes[k].getName(), error)) {
+      return false;
+    }
   }
   KeyIndex& key = *table.key;
   const auto keyCell = [&](std::size_t i) -> const std::string& {
-    return values[static_cast<std::size_t>(key.keyColumns()[i])];
+    return values[static_cast<std::size_t>(key.keyColumns()[i])].text;
   };
   const std::uint64_t hash = key.hashKey(keyCell);
   if (key.find(relation, hash, keyCell) >= 0) {
@@ -80,11 +79,12 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
     return false;
   }
   const int row = relation.getTupleCount();
-  const std::vector<Attribute*> own = ownColumns(relation);
-  for (Attribute* column : own) column->makeRoom(1);
+  for (int k = 0; k < relation.getSize(); ++k) relation.attributeAt(k)->makeRoom(1);
   key.reserve(relation, 1);
   // Nothing below allocates.
-  for (std::size_t k = 0; k < values.size(); ++k) own[k]->addCell(std::move(values[k]));
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    relation.attributeAt(static_cast<int>(k))->addCell(std::move(values[k].text));
+  }
   key.insert(hash, row);
   return true;
 }
