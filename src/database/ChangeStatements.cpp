@@ -229,10 +229,10 @@ bool deleteFrom(Catalog& catalog, const DeleteStatement& statement, std::string&
   }
 
   for (Attribute* column : own) column->makeRoom(0);
-  const std::vector<int> renumbering = KeyIndex::renumbering(rows, count);
+  const KeyIndex::Removal removal(rows, count);
   // Nothing below allocates.
   for (Attribute* column : own) column->removeCells(rows);
-  key.renumber(renumbering);
+  key.remove(removal);
   return true;
 }
 

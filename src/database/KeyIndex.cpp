@@ -14,6 +14,16 @@ std::size_t slotCountFor(std::size_t rows) {
   return count;
 }
 
+// The number of bits set in `bits`, in a few arithmetic steps: without a
+// compiler flag for the processor's own instruction, std::popcount becomes
+// a call, which made renumbering an index several times slower.
+int bitsSet(std::uint64_t bits) {
+  bits = bits - ((bits >> 1) & 0x5555555555555555ULL);
+  bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+  bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((bits * 0x0101010101010101ULL) >> 56);
+}
+
 // How many rows ahead of the one being added its slot is asked for: rows
 // land on scattered slots, and asking early lets the cache misses overlap.
 constexpr std::size_t kProbeDistance = 16;
@@ -99,32 +109,38 @@ void KeyIndex::erase(const Relation& relation, int row) {
   }
 }
 
-std::vector<int> KeyIndex::renumbering(const std::vector<int>& removed, int rows) {
-  std::vector<int> numbers(static_cast<std::size_t>(std::max(rows, 0)));
-  std::size_t next = 0;
-  int kept = 0;
-  for (int row = 0; row < rows; ++row) {
-    if (next < removed.size() && removed[next] == row) {
-      numbers[static_cast<std::size_t>(row)] = -1;
-      ++next;
-    } else {
-      numbers[static_cast<std::size_t>(row)] = kept++;
-    }
+KeyIndex::Removal::Removal(const std::vector<int>& removed, int rows)
+    : bits((static_cast<std::size_t>(std::max(rows, 0)) + 63) / 64, 0), before(bits.size(), 0) {
+  for (int row : removed) {
+    if (row < 0 || row >= rows) continue;
+    bits[static_cast<std::size_t>(row) / 64] |= std::uint64_t{1} << (row % 64);
   }
-  return numbers;
+  int count = 0;
+  for (std::size_t block = 0; block < bits.size(); ++block) {
+    before[block] = count;
+    count += bitsSet(bits[block]);
+  }
 }
 
-void KeyIndex::renumber(const std::vector<int>& renumbering) {
+bool KeyIndex::Removal::removes(int row) const {
+  const auto block = static_cast<std::size_t>(row) / 64;
+  return block >= bits.size() || ((bits[block] >> (row % 64)) & 1) != 0;
+}
+
+int KeyIndex::Removal::numberAfter(int row) const {
+  const auto block = static_cast<std::size_t>(row) / 64;
+  const std::uint64_t earlier = bits[block] & ((std::uint64_t{1} << (row % 64)) - 1);
+  return row - before[block] - bitsSet(earlier);
+}
+
+void KeyIndex::remove(const Removal& removal) {
   for (Slot& slot : slots) {
     if (slot.row < 0) continue;
-    const int number = static_cast<std::size_t>(slot.row) < renumbering.size()
-                           ? renumbering[static_cast<std::size_t>(slot.row)]
-                           : -1;
-    if (number < 0) {
+    if (removal.removes(slot.row)) {
       slot.row = kRemoved;
       --live;
     } else {
-      slot.row = number;
+      slot.row = removal.numberAfter(slot.row);
     }
   }
 }

@@ -57,12 +57,25 @@ class KeyIndex {
   // Removes `row` of `relation`, whose key must still be the one indexed.
   void erase(const Relation& relation, int row);
 
-  // For removing the rows `removed` (increasing) from a relation of `rows`
-  // tuples: each row's number afterwards, -1 for a removed one.
-  static std::vector<int> renumbering(const std::vector<int>& removed, int rows);
-  // Drops the removed rows and renumbers the others, as `renumbering` says.
+  // Which rows of a relation of `rows` tuples a deletion removes, kept so
+  // that each row's number afterwards is found in a few steps from tables
+  // small enough for the cache: a bit per row, and per 64 rows the count of
+  // removed rows before them.
+  class Removal {
+   public:
+    // The removal of `removed`, increasing rows below `rows`.
+    Removal(const std::vector<int>& removed, int rows);
+    bool removes(int row) const;
+    // The number of a row that is kept, once the removed rows are gone.
+    int numberAfter(int row) const;
+
+   private:
+    std::vector<std::uint64_t> bits;
+    std::vector<int> before;
+  };
+  // Drops the rows that `removal` removes and renumbers the others.
   // Allocates nothing.
-  void renumber(const std::vector<int>& renumbering);
+  void remove(const Removal& removal);
 
   // Forgets every row.
   void clear();
