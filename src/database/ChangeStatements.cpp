@@ -182,17 +182,23 @@ bool update(Catalog& catalog, const UpdateStatement& statement, std::string& err
     own[static_cast<std::size_t>(columns[a])]->makeRoom(0);
     copies[a].assign(rows.size(), values[a]);
   }
-  if (keyChanges) key.reserve(relation, static_cast<int>(rows.size()));
+  std::vector<int> numbers;
+  if (keyChanges) {
+    key.reserve(relation, static_cast<int>(rows.size()));
+    numbers.resize(rows.size());
+  }
   // Nothing below allocates.
   if (keyChanges) {
-    for (int row : rows) key.erase(relation, row);
+    for (std::size_t i = 0; i < rows.size(); ++i) numbers[i] = key.erase(relation, rows[i]);
   }
   for (std::size_t a = 0; a < columns.size(); ++a) {
     Attribute& column = *own[static_cast<std::size_t>(columns[a])];
     for (std::size_t i = 0; i < rows.size(); ++i) column.setCell(rows[i], std::move(copies[a][i]));
   }
   if (keyChanges) {
-    for (int row : rows) key.insert(key.hashRow(relation, row), row);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      key.reinsert(key.hashRow(relation, rows[i]), numbers[i]);
+    }
   }
   return true;
 }
@@ -229,10 +235,10 @@ bool deleteFrom(Catalog& catalog, const DeleteStatement& statement, std::string&
   }
 
   for (Attribute* column : own) column->makeRoom(0);
-  const KeyIndex::Removal removal(rows, count);
+  key.prepareRemoval();
   // Nothing below allocates.
+  key.removeRows(rows);
   for (Attribute* column : own) column->removeCells(rows);
-  key.remove(removal);
   return true;
 }
 

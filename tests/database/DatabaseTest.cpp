@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -236,26 +237,36 @@ TEST_F(DatabaseTest, UpdateThatBreaksTheKeyHalfwayChangesNothing) {
   EXPECT_EQ(tuples("t"), (Tuples{{"1", "0"}, {"2", "0"}, {"10", "1"}, {"4", "1"}, {"3", "5"}}));
 }
 
-// After deletions the index renumbers its rows: keys of the tuples that
-// moved up are still found, those of the deleted ones are free again.
-TEST_F(DatabaseTest, DeleteKeepsTheIndexInStep) {
-  runAll({{"CREATE TABLE t ( id INTEGER , v VARCHAR(3) ) PRIMARY KEY ( id ) ;", ""}});
-  for (int id = 0; id < 200; ++id) {
-    EXPECT_EQ(run("INSERT INTO t VALUES FROM ( " + std::to_string(id) + " , " +
-                  (id % 3 == 0 ? "x" : "y") + " ) ;"),
-              "");
-  }
-  EXPECT_EQ(run("DELETE FROM t WHERE ( v x = ) ;"), "");
-  EXPECT_EQ(tuples("t").size(), 133u);
-  for (int id = 0; id < 200; ++id) {
-    const std::string line = "INSERT INTO t VALUES FROM ( " + std::to_string(id) + " , z ) ;";
-    EXPECT_EQ(run(line), id % 3 == 0 ? "" : "t already holds the key id = " + std::to_string(id))
+// Deletions, insertions and key changes in turn, over several hundred rows:
+// after each round every key present is refused, every other one accepted,
+// and the tuples are the model's, in order.
+TEST_F(DatabaseTest, TheKeyIndexFollowsDeletesInsertsAndUpdates) {
+  runAll({{"CREATE TABLE t ( id INTEGER , v INTEGER ) PRIMARY KEY ( id ) ;", ""}});
+  Tuples model;
+  const auto insert = [&](int id, int v) {
+    const std::string line =
+        "INSERT INTO t VALUES FROM ( " + std::to_string(id) + " , " + std::to_string(v) + " ) ;";
+    const bool present = std::any_of(model.begin(), model.end(), [&](const testing::Tuple& t) {
+      return t[0] == std::to_string(id);
+    });
+    EXPECT_EQ(run(line), present ? "t already holds the key id = " + std::to_string(id) : "")
         << line;
+    if (!present) model.push_back({std::to_string(id), std::to_string(v)});
+  };
+  for (int id = 0; id < 300; ++id) insert(id, id % 7);
+  for (int round = 0; round < 5; ++round) {
+    const int v = round % 7;
+    EXPECT_EQ(run("DELETE FROM t WHERE ( v " + std::to_string(v) + " = ) ;"), "");
+    std::erase_if(model, [&](const testing::Tuple& t) { return t[1] == std::to_string(v); });
+    // A key moves: the tuple keeps its place.
+    const std::string moved = model[model.size() / 2][0];
+    const std::string target = std::to_string(1000 + round);
+    EXPECT_EQ(run("UPDATE t SET ( id = " + target + " ) WHERE ( id " + moved + " = ) ;"), "");
+    model[model.size() / 2][0] = target;
+    for (int id = 0; id < 320; id += 3) insert(id, (id + round) % 7);
+    insert(1000 + round, 0);
+    EXPECT_EQ(tuples("t"), model) << "round " << round;
   }
-  EXPECT_EQ(run("UPDATE t SET ( id = 1000 ) WHERE ( id 1 = ) ;"), "");
-  EXPECT_EQ(run("INSERT INTO t VALUES FROM ( 1 , z ) ;"), "");
-  EXPECT_EQ(run("INSERT INTO t VALUES FROM ( 1000 , z ) ;"), "t already holds the key id = 1000");
-  EXPECT_EQ(tuples("t").size(), 201u);
 }
 
 TEST_F(DatabaseTest, Schema) {
