@@ -269,6 +269,28 @@ TEST_F(DatabaseTest, TheKeyIndexFollowsDeletesInsertsAndUpdates) {
   }
 }
 
+// A relation large enough that DELETE closes up its columns side by side.
+TEST_F(DatabaseTest, LargeDelete) {
+  const int rows = 100'000;
+  Tuples model;
+  for (int row = 0; row < rows; ++row) {
+    model.push_back(
+        {std::to_string(row), "n" + std::to_string(row % 1000), std::to_string(row % 100)});
+  }
+  ASSERT_EQ(
+      database
+          .addRelation(testing::makeRelation(
+              "t", {{"id", "INTEGER", true}, {"name", "VARCHAR(8)"}, {"grp", "INTEGER"}}, model))
+          .error,
+      "");
+  EXPECT_EQ(run("DELETE FROM t WHERE ( grp 42 = ) ;"), "");
+  std::erase_if(model, [](const testing::Tuple& tuple) { return tuple[2] == "42"; });
+  EXPECT_EQ(tuples("t"), model);
+  EXPECT_EQ(run("INSERT INTO t VALUES FROM ( 42 , x , 0 ) ;"), "");
+  EXPECT_EQ(run("INSERT INTO t VALUES FROM ( 99999 , x , 0 ) ;"),
+            "t already holds the key id = 99999");
+}
+
 TEST_F(DatabaseTest, Schema) {
   runAll({{kAnimals, ""},
           {"CREATE TABLE pairs ( a INTEGER b VARCHAR(1) ) ;", ""},
