@@ -1,23 +1,30 @@
 // The interpreter's entry on INSERT lines: the driver's own line, and lines of
 // 10^4 and 10^5 values. SQLite has no counterpart here.
 //
+// The strict reading of a typical INSERT line, beside SQLite preparing the
+// same statement as SQL (its parse and code generation, without a step).
+//
 // Standard output goes to a stream buffer that discards it. Every parse gets
 // an engine of its own, made and released outside the timed region: parse
 // adds its line to the engine's command log, which would otherwise grow
 // without end.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <iostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Checks.h"
 #include "Registration.h"
+#include "SqliteDatabase.h"
 #include "Workload.h"
 #include "engine/DBEngine.h"
 #include "interpreter/Parserv4.h"
+#include "interpreter/Statement.h"
 
 namespace minidb::bench {
 
@@ -96,6 +103,45 @@ void runParse(benchmark::State& state, const std::string& line, int values, int 
   }
 }
 
+constexpr const char* kTypicalInsert = "INSERT INTO t VALUES FROM ( 123 , abc , 456 ) ;";
+constexpr const char* kTypicalInsertSql = "INSERT INTO t VALUES (123, 'abc', 456);";
+
+// readStatement of the typical line into one statement value, as a caller
+// reading line after line would keep it.
+void runReadStatement(benchmark::State& state) {
+  const std::string line = kTypicalInsert;
+  Statement statement;
+  std::string error;
+  if (!readStatement(line, statement, error)) return failRun(state, error);
+  const auto* insert = std::get_if<InsertValuesStatement>(&statement);
+  if (insert == nullptr || insert->values.size() != 3 || insert->values[1].text != "abc") {
+    return failRun(state, "the INSERT line is not read as three values");
+  }
+  for (auto _ : state) {
+    bool read = readStatement(line, statement, error);
+    benchmark::DoNotOptimize(read);
+    benchmark::DoNotOptimize(statement);
+  }
+}
+
+// sqlite3_prepare_v2 and sqlite3_finalize of the same INSERT, on a table with
+// the key on its first column.
+void runSqlitePrepare(benchmark::State& state) {
+  SqliteDatabase database;
+  if (sqlite3_exec(database.handle(), "CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT, c INTEGER)",
+                   nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return failRun(state, sqlite3_errmsg(database.handle()));
+  }
+  for (auto _ : state) {
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(database.handle(), kTypicalInsertSql, -1, &prepared, nullptr) !=
+        SQLITE_OK) {
+      return failRun(state, sqlite3_errmsg(database.handle()));
+    }
+    sqlite3_finalize(prepared);
+  }
+}
+
 }  // namespace
 
 void registerParseBenchmarks(const RunMode& mode) {
@@ -106,6 +152,8 @@ void registerParseBenchmarks(const RunMode& mode) {
     int values = static_cast<int>(state.range(0));
     runParse(state, insertLine(values), values, 1);
   });
+  registerCase(mode, "minidb/read_statement/insert", {}, runReadStatement);
+  registerCase(mode, "sqlite/read_statement/insert", {}, runSqlitePrepare);
 }
 
 }  // namespace minidb::bench

@@ -25,7 +25,7 @@ void checkOperator(StatementReader& reader) {
 
 }  // namespace
 
-bool isComparisonOperator(const Token& op) {
+bool isComparisonOperator(const TokenView& op) {
   if (op.quoted) return false;
   for (std::string_view known : kOperators) {
     if (op.text == known) return true;

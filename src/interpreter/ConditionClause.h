@@ -20,6 +20,6 @@ namespace minidb {
 bool readCondition(StatementReader& reader, std::vector<Comparison>& condition);
 
 // Whether `op` is a comparison operator: = == != < <= > >=
-bool isComparisonOperator(const Token& op);
+bool isComparisonOperator(const TokenView& op);
 
 }  // namespace minidb

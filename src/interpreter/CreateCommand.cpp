@@ -37,18 +37,20 @@ bool readLenientSize(std::string_view text, int& size) {
 // token's first "(", the size opens the text between it and the token's
 // first ")". False when the token has no such brackets (a ")" before the "("
 // included) or no size.
-bool isLenientSizedType(const std::string& token) {
+bool isLenientSizedType(std::string_view token) {
   std::size_t open = token.find('(');
   std::size_t close = token.find(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return false;
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+    return false;
+  }
   int size = 0;
-  return readLenientSize(std::string_view(token).substr(open + 1, close - open - 1), size);
+  return readLenientSize(token.substr(open + 1, close - open - 1), size);
 }
 
 // The strict type: INTEGER, or VARCHAR(n) with n from 1 to the largest
 // 32-bit integer, written in decimal digits.
 void readType(StatementReader& reader, ColumnDefinition& column) {
-  const Token& token = reader.front();
+  const TokenView& token = reader.front();
   if (reader.is(kInteger)) {
     column.type = ColumnType::kInteger;
     return;
@@ -71,8 +73,8 @@ void readType(StatementReader& reader, ColumnDefinition& column) {
   for (char c : digits) allDigits = allDigits && isDigit(c);
   std::from_chars_result parsed = std::from_chars(digits.data(), end, size);
   if (!allDigits || parsed.ec != std::errc() || parsed.ptr != end || size < 1) {
-    reader.refuse(describeToken(Token{std::string(digits), false, 0}) + " is not a size at token " +
-                  std::to_string(token.number) + " (" + token.text + ")");
+    reader.refuse(describeToken(digits, false) + " is not a size at token " +
+                  std::to_string(token.number) + " (" + std::string(token.text) + ")");
     return;
   }
   column.type = ColumnType::kVarchar;
@@ -123,13 +125,11 @@ bool readPrimaryKey(StatementReader& reader, CreateStatement& statement) {
   statement.hasPrimaryKey = true;
   if (reader.is(")") || reader.is(",")) reader.refuse(reader.expected("a key attribute name"));
   while (!reader.is(")")) {
-    Token key;
     if (reader.is(",")) reader.skip();
     if (reader.is(";")) reader.expect(")");
     if (reader.atEnd()) return false;
     reader.expectName("a key attribute name");
-    key = reader.take();
-    statement.primaryKey.push_back(std::move(key));
+    reader.take(statement.primaryKey.emplace_back());
   }
   return true;
 }
@@ -159,12 +159,12 @@ void readCreate(StatementReader& reader, CreateStatement& statement) {
 }
 
 TokenList createCMD(TokenList tokens) {
-  std::vector<Token> read = toTokens(std::move(tokens));
+  std::vector<TokenView> read = viewTokens(tokens);
   StatementReader reader(read, 0);
   CreateStatement statement;
   readCreate(reader, statement);
   reportSyntaxErrors(reader.syntaxErrors());
-  return reader.takeRest();
+  return restOf(reader, tokens);
 }
 
 }  // namespace minidb

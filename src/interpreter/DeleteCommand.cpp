@@ -29,12 +29,12 @@ void readDelete(StatementReader& reader, DeleteStatement& statement) {
 }
 
 TokenList deleteCMD(TokenList tokens) {
-  std::vector<Token> read = toTokens(std::move(tokens));
+  std::vector<TokenView> read = viewTokens(tokens);
   StatementReader reader(read, 0);
   DeleteStatement statement;
   readDelete(reader, statement);
   reportSyntaxErrors(reader.syntaxErrors());
-  return reader.takeRest();
+  return restOf(reader, tokens);
 }
 
 }  // namespace minidb

@@ -28,7 +28,7 @@ bool readValues(StatementReader& reader, std::vector<Token>& values) {
     } else {
       reader.expectValue("a value");
     }
-    values.push_back(reader.take());
+    reader.take(values.emplace_back());
   }
   return true;
 }
@@ -62,9 +62,15 @@ void readInsert(StatementReader& reader, Statement& statement) {
 
   if (reader.is("(")) {
     reader.skip();
-    auto& insert = statement.emplace<InsertValuesStatement>();
-    insert.relation = std::move(relation);
-    if (!readValues(reader, insert.values)) return reader.reject();
+    // A statement read before into the same value lends its list.
+    auto* insert = std::get_if<InsertValuesStatement>(&statement);
+    if (insert == nullptr) {
+      insert = &statement.emplace<InsertValuesStatement>();
+    } else {
+      insert->values.clear();
+    }
+    insert->relation = std::move(relation);
+    if (!readValues(reader, insert->values)) return reader.reject();
     reader.handBack();
     reader.skip();
     reader.expectEnd();
@@ -85,7 +91,7 @@ void readInsert(StatementReader& reader, Statement& statement) {
 }
 
 TokenList insertCMD(TokenList tokens) {
-  std::vector<Token> read = toTokens(std::move(tokens));
+  std::vector<TokenView> read = viewTokens(tokens);
   StatementReader reader(read, 0);
   Statement statement;
   readInsert(reader, statement);
@@ -101,7 +107,7 @@ TokenList insertCMD(TokenList tokens) {
       std::cout << " into " << expression->relation.text << ".\n";
     }
   }
-  return reader.takeRest();
+  return restOf(reader, tokens);
 }
 
 }  // namespace minidb

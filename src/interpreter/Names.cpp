@@ -29,7 +29,7 @@ bool isKeyword(std::string_view name) {
 
 }  // namespace
 
-bool isValidName(const std::string& name) {
+bool isValidName(std::string_view name) {
   if (name.empty() || name.size() > kLongestName) return false;
   if (!isLetter(name[0]) && name[0] != '_') return false;
   bool allUpper = true;

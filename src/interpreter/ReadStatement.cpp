@@ -29,7 +29,7 @@ bool startsWithWord(const std::string& line, std::size_t start, std::string_view
          (start + word.size() == line.size() || isWhitespace(line[start + word.size()]));
 }
 
-bool isWord(const Token& token, std::string_view word) {
+bool isWord(const TokenView& token, std::string_view word) {
   return !token.quoted && token.text == word;
 }
 
@@ -42,14 +42,9 @@ bool readExitLine(const std::string& line, Statement& statement, std::string& er
   if (!shape.exits) return false;
   statement.emplace<ExitStatement>();
   if (shape.extraWords) {
-    error = "expected \";\" at token 2, found " + describeToken(Token{words[1], false, 2});
+    error = "expected \";\" at token 2, found " + describeToken(words[1], false);
   }
   return true;
-}
-
-template <typename Value>
-Value& emplaced(Statement& statement) {
-  return statement.emplace<Value>();
 }
 
 FileStatement& fileStatement(Statement& statement, FileStatement::Kind kind) {
@@ -72,10 +67,12 @@ bool readStatement(const std::string& line, Statement& statement, std::string& e
     return error.empty();
   }
 
-  std::vector<Token> tokens;
-  tokens.reserve(16);
-  if (!readTokens(line, tokens, error)) return false;
-  const Token& first = tokens.front();
+  // Kept from line to line, so that reading one allocates nothing for its
+  // tokens once they have grown to fit.
+  thread_local std::vector<TokenView> tokens;
+  thread_local std::string unquoted;
+  if (!splitLine(line, tokens, unquoted, error)) return false;
+  const TokenView& first = tokens.front();
   const bool assignment = tokens.size() >= 2 && isWord(tokens[1], "<-");
   const std::string_view keyword = first.quoted ? std::string_view() : first.text;
   const bool known = assignment || keyword == "INSERT" || keyword == "CREATE" ||
@@ -91,38 +88,37 @@ bool readStatement(const std::string& line, Statement& statement, std::string& e
     return false;
   }
 
-  StatementReader afterKeyword(tokens, 1);
-  StatementReader fromFirst(tokens, 0);
-  StatementReader* reader = &afterKeyword;
+  // The readers of the statements that the report takes whole start on
+  // their keyword, an assignment on its target; the others after it.
+  const bool takenWhole = assignment || keyword == "SHOW" || keyword == "SAVE" ||
+                          keyword == "OPEN" || keyword == "CLOSE";
+  StatementReader reader(tokens, takenWhole ? 0 : 1);
   if (assignment) {
-    reader = &fromFirst;
-    readAssign(fromFirst, emplaced<AssignStatement>(statement));
+    readAssign(reader, statement.emplace<AssignStatement>());
   } else if (keyword == "INSERT") {
-    readInsert(afterKeyword, statement);
+    readInsert(reader, statement);
   } else if (keyword == "CREATE") {
-    readCreate(afterKeyword, emplaced<CreateStatement>(statement));
+    readCreate(reader, statement.emplace<CreateStatement>());
   } else if (keyword == "UPDATE") {
-    readUpdate(afterKeyword, emplaced<UpdateStatement>(statement));
+    readUpdate(reader, statement.emplace<UpdateStatement>());
   } else if (keyword == "DELETE") {
-    readDelete(afterKeyword, emplaced<DeleteStatement>(statement));
+    readDelete(reader, statement.emplace<DeleteStatement>());
   } else if (keyword == "DROP") {
-    readDrop(afterKeyword, emplaced<DropStatement>(statement));
+    readDrop(reader, statement.emplace<DropStatement>());
   } else if (keyword == "SHOW") {
-    reader = &fromFirst;
-    readShow(fromFirst, emplaced<ShowStatement>(statement), kAnyLength);
+    readShow(reader, statement.emplace<ShowStatement>(), kAnyLength);
   } else if (keyword == "SAVE" || keyword == "OPEN" || keyword == "CLOSE") {
-    reader = &fromFirst;
     FileStatement::Kind kind = keyword == "SAVE"   ? FileStatement::Kind::kSave
                                : keyword == "OPEN" ? FileStatement::Kind::kOpen
                                                    : FileStatement::Kind::kClose;
-    readFileStatement(fromFirst, fileStatement(statement, kind), kAnyLength);
+    readFileStatement(reader, fileStatement(statement, kind), kAnyLength);
   } else {
-    // EXIT with a ";" at the end was read as such above.
+    // An EXIT line that ends in ";" was read above.
     error = "expected \";\" at the end of the line";
     return false;
   }
-  if (reader->refused()) {
-    error = reader->error();
+  if (reader.refused()) {
+    error = reader.error();
     return false;
   }
   return true;

@@ -30,12 +30,12 @@ void checkReportLength(StatementReader& reader, std::size_t reportLength) {
 // unchanged.
 template <typename Value, typename Reader>
 TokenList reportRelationStatement(TokenList tokens, Reader read, std::size_t reportLength) {
-  std::vector<Token> words = toTokens(std::move(tokens));
+  std::vector<TokenView> words = viewTokens(tokens);
   StatementReader reader(words, 0);
   Value statement;
   read(reader, statement, reportLength);
   reportSyntaxErrors(reader.syntaxErrors());
-  return reader.takeRest();
+  return tokens;
 }
 
 }  // namespace

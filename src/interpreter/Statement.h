@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -22,15 +23,21 @@ struct Token {
   int number = 0;
 };
 
-// The tokens of `line`, split at whitespace; a token that starts with '"'
-// runs to its closing quote, which must end the token. False, with `error`
-// saying what and where, for an unclosed quote, a closing quote followed by
-// more characters, or a NUL byte.
+// The tokens of `line`, split at whitespace (space, \t, \n, \v, \f, \r); a
+// token that starts with '"' runs to its closing quote, which must end the
+// token. A '"' elsewhere in a token is an ordinary character. False, with
+// `error` saying what and where, for an unclosed quote, a closing quote
+// followed by more characters, a line break inside quotes, or a NUL byte:
+//   unclosed quote at token 4
+//   text after the closing quote at token 2
+//   line break inside quotes at token 3
+//   NUL byte at token 1
 bool readTokens(const std::string& line, std::vector<Token>& tokens, std::string& error);
 
 enum class ColumnType { kInteger, kVarchar };
 
-// name INTEGER | name VARCHAR(n), n >= 1
+// name INTEGER | name VARCHAR(n), n in decimal digits from 1 to 2^31 - 1,
+// the type written as one token.
 struct ColumnDefinition {
   Token name;
   Token typeToken;
@@ -38,7 +45,9 @@ struct ColumnDefinition {
   int size = 0;  // VARCHAR only
 };
 
-// CREATE TABLE r ( {[,] name type} ) [PRIMARY KEY ( {[,] name} )] ;
+// CREATE TABLE r ( name type {[,] name type} ) [PRIMARY KEY ( name {[,] name} )] ;
+// The names are valid names; whether they are distinct and whether the key's
+// names are attributes is the database's to check.
 struct CreateStatement {
   Token relation;
   std::vector<ColumnDefinition> columns;
@@ -51,7 +60,9 @@ struct DropStatement {
   Token relation;
 };
 
-// INSERT INTO r VALUES FROM ( {[,] value} ) ;
+// INSERT INTO r VALUES FROM ( [value {[,] value}] ) ;
+// A value is a quoted token, or an unquoted one other than ( ) , ; - the
+// list may be empty: the database checks the count against the relation.
 struct InsertValuesStatement {
   Token relation;
   std::vector<Token> values;
@@ -60,11 +71,12 @@ struct InsertValuesStatement {
 // INSERT INTO r VALUES FROM RELATION expr ;
 struct InsertRelationStatement {
   Token relation;
-  // The expression's tokens, up to the ";".
+  // The expression's tokens, up to the ";"; never empty.
   std::vector<Token> expression;
 };
 
-// left right op: left op right.
+// left right op: left op right. The operands are values (as in
+// InsertValuesStatement), the operator one of = == != < <= > >=.
 struct Comparison {
   Token left;
   Token right;
@@ -77,9 +89,10 @@ struct Assignment {
   Token value;
 };
 
-// UPDATE r SET ( {name = value [,]} ) [WHERE ( comparison {comparison} )] ;
+// UPDATE r SET ( name = value {[,] name = value} ) [WHERE ( comparison {comparison} )] ;
 struct UpdateStatement {
   Token relation;
+  // Never empty.
   std::vector<Assignment> assignments;
   // Empty without WHERE.
   std::vector<Comparison> condition;
@@ -92,12 +105,13 @@ struct DeleteStatement {
   std::vector<Comparison> condition;
 };
 
-// SHOW expr ; - `expression` is a single name for SHOW r.
+// SHOW expr ; - `expression` is a single name for SHOW r; never empty, and
+// holds no unquoted ";".
 struct ShowStatement {
   std::vector<Token> expression;
 };
 
-// name <- expr ;
+// name <- expr ; - the expression as for SHOW.
 struct AssignStatement {
   Token target;
   std::vector<Token> expression;
@@ -123,13 +137,33 @@ using Statement =
 
 // Reads one statement line strictly. False, with `error` holding the message
 // (without the "Error: " that the shell puts before it), when the line is not
-// a statement of the language: for example
+// a statement of the language. Tokens are counted from 1, and a token is
+// named by its text in quotes, `the quoted value "..."` when it was quoted,
+// cut short after 40 bytes. The messages take these forms:
+//   unknown statement "FOO" at token 1
+//   expected ";" at the end of the line
 //   expected ")" at token 9, found ";"
+//   expected "WHERE" or ";" at token 4, found "where"
+//   expected a relation name at token 3, found the quoted value "t"
+//   expected the end of the line at token 4, found "u"     (after an early ";")
+//   "1x" is not a valid name at token 3
+//   unknown type "FLOAT" at token 5: the types are INTEGER and VARCHAR(n)
 //   "5abc" is not a size at token 6 (VARCHAR(5abc))
+//   "=>" is not an operator at token 8: a comparison is two operands, then
+//     one of = == != < <= > >=
+// and the forms of readTokens.
+//
+// A blank line, or one whose first token begins with "--", is a
+// CommentStatement. A line whose first and last tokens, split at whitespace,
+// are "EXIT" and ";" is an ExitStatement; with anything between them it is
+// also refused (`expected ";" at token 2, found ...`), and `statement` still
+// holds the ExitStatement, so that the caller can end the session anyway.
+// Otherwise `statement` is unspecified after a refusal. Reading into the same
+// value line after line lets it lend its storage to the next statement.
 bool readStatement(const std::string& line, Statement& statement, std::string& error);
 
 // Whether `name` is a valid relation or attribute name: a letter or "_", then
 // letters, digits or "_", at most 64 bytes, and not a keyword.
-bool isValidName(const std::string& name);
+bool isValidName(std::string_view name);
 
 }  // namespace minidb

@@ -17,8 +17,7 @@ bool isMark(std::string_view text) {
   return text == "(" || text == ")" || text == "," || text == ";";
 }
 
-std::string describeToken(const Token& token) {
-  std::string_view text = token.text;
+std::string describeToken(std::string_view text, bool quoted) {
   bool cut = text.size() > kQuotedLength;
   if (cut) {
     std::size_t end = kQuotedLength;
@@ -26,28 +25,37 @@ std::string describeToken(const Token& token) {
     while (end > 0 && isContinuationByte(text[end])) --end;
     text = text.substr(0, end);
   }
-  std::string description = token.quoted ? "the quoted value \"" : "\"";
+  std::string description = quoted ? "the quoted value \"" : "\"";
   description.append(text);
   description += cut ? "...\"" : "\"";
   return description;
 }
 
-std::vector<Token> toTokens(std::vector<std::string>&& words) {
-  std::vector<Token> tokens(words.size());
+std::vector<TokenView> viewTokens(const std::vector<std::string>& words) {
+  std::vector<TokenView> tokens(words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {
-    tokens[i].text = std::move(words[i]);
+    tokens[i].text = words[i];
     tokens[i].number = static_cast<int>(i + 1);
   }
   return tokens;
 }
 
-StatementReader::StatementReader(std::vector<Token>& tokens, std::size_t first)
+std::vector<std::string> restOf(const StatementReader& reader, std::vector<std::string>& words) {
+  std::vector<std::string> rest;
+  if (reader.rest() >= words.size()) return rest;
+  rest.reserve(words.size() - reader.rest());
+  for (std::size_t i = reader.rest(); i < words.size(); ++i) rest.push_back(std::move(words[i]));
+  return rest;
+}
+
+StatementReader::StatementReader(const std::vector<TokenView>& tokens, std::size_t first)
     : list(tokens), next(first) {}
 
-Token StatementReader::take() {
-  Token& token = list[next++];
-  if (handedBack()) return token;
-  return std::move(token);
+void StatementReader::take(Token& token) {
+  const TokenView& view = list[next++];
+  token.text.assign(view.text);
+  token.quoted = view.quoted;
+  token.number = view.number;
 }
 
 void StatementReader::reportSyntaxError() {
@@ -70,24 +78,15 @@ void StatementReader::handBackFrom(std::size_t from) {
   if (!handedBack()) restStart = from;
 }
 
-std::vector<std::string> StatementReader::takeRest() {
-  std::vector<std::string> rest;
-  if (!handedBack() || restStart >= list.size()) return rest;
-  rest.reserve(list.size() - restStart);
-  for (std::size_t i = restStart; i < list.size(); ++i) rest.push_back(std::move(list[i].text));
-  return rest;
-}
-
 std::string StatementReader::expected(std::string_view what, std::size_t ahead) const {
   std::string text = "expected ";
   text.append(what);
   if (next + ahead >= list.size()) return text + " at the end of the line";
-  const Token& token = list[next + ahead];
+  const TokenView& token = list[next + ahead];
   return text + " at token " + std::to_string(token.number) + ", found " + describeToken(token);
 }
 
-bool StatementReader::expect(std::string_view word) {
-  if (is(word)) return true;
+bool StatementReader::refuseExpected(std::string_view word) {
   std::string quoted = "\"";
   quoted.append(word);
   refuse(expected(quoted + "\""));
@@ -114,7 +113,7 @@ bool StatementReader::expectValue(const char* what) {
 bool StatementReader::expectEnd(const char* alternatives) {
   if (is(";")) {
     if (next + 1 == list.size()) return true;
-    const Token& after = list[next + 1];
+    const TokenView& after = list[next + 1];
     refuse("expected the end of the line at token " + std::to_string(after.number) + ", found " +
            describeToken(after));
     return false;

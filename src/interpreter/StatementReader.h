@@ -23,11 +23,20 @@
 
 namespace minidb {
 
+// A token as the readers see it: its text stays in the line (or in the
+// report's token list), so that only the tokens a statement keeps are copied.
+struct TokenView {
+  std::string_view text;
+  bool quoted = false;
+  // The token's place in the line, counted from 1.
+  int number = 0;
+};
+
 class StatementReader {
  public:
-  // Reads tokens[first..]; `tokens` must outlive the reader. Tokens are moved
-  // out as they are taken, up to the rest that the report hands back.
-  StatementReader(std::vector<Token>& tokens, std::size_t first);
+  // Reads tokens[first..]; `tokens` and the texts they view must outlive the
+  // reader.
+  StatementReader(const std::vector<TokenView>& tokens, std::size_t first);
 
   bool atEnd() const { return next >= list.size(); }
   std::size_t remaining() const { return atEnd() ? 0 : list.size() - next; }
@@ -41,11 +50,16 @@ class StatementReader {
   }
 
   // The front token; the reader must not be at the end.
-  const Token& front() const { return list[next]; }
+  const TokenView& front() const { return list[next]; }
 
-  // Consumes the front token and hands it out; the reader must not be at the
-  // end. A token of the rest is copied, so that the rest stays whole.
-  Token take();
+  // Consumes the front token into `token`; the reader must not be at the
+  // end.
+  void take(Token& token);
+  Token take() {
+    Token token;
+    take(token);
+    return token;
+  }
 
   // Consumes the front token, if there is one.
   void skip() {
@@ -72,8 +86,8 @@ class StatementReader {
   int syntaxErrors() const { return errorLines; }
   bool rejected() const { return wasRejected; }
   bool handedBack() const { return restStart != kNotYet; }
-  // The tokens handed back, moved out of the reader's list.
-  std::vector<std::string> takeRest();
+  // Where the tokens handed back start; past the end when there are none.
+  std::size_t rest() const { return handedBack() ? restStart : list.size(); }
 
   // --- The strict reading's record: the first refusal only.
 
@@ -88,7 +102,7 @@ class StatementReader {
   // none consumes anything.
 
   // The front is the unquoted `word`: `expected "WORD" at token N, found ...`.
-  bool expect(std::string_view word);
+  bool expect(std::string_view word) { return is(word) || refuseExpected(word); }
   // The front is a valid name, `what` naming its role in "expected a name".
   bool expectName(const char* what);
   // The front is a value: any quoted token, or an unquoted one other than
@@ -104,9 +118,12 @@ class StatementReader {
   std::string expected(std::string_view what, std::size_t ahead = 0) const;
 
  private:
+  // Records `expected "WORD" ...` and returns false.
+  bool refuseExpected(std::string_view word);
+
   static constexpr std::size_t kNotYet = static_cast<std::size_t>(-1);
 
-  std::vector<Token>& list;
+  const std::vector<TokenView>& list;
   std::size_t next;
   std::size_t restStart = kNotYet;
   int errorLines = 0;
@@ -116,10 +133,22 @@ class StatementReader {
 
 // How an error names a token: `"TEXT"`, or `the quoted value "TEXT"`; a long
 // text is cut short.
-std::string describeToken(const Token& token);
+std::string describeToken(std::string_view text, bool quoted);
+inline std::string describeToken(const TokenView& token) {
+  return describeToken(token.text, token.quoted);
+}
 
-// The report's token list as reader tokens: moved, unquoted, numbered from 1.
-std::vector<Token> toTokens(std::vector<std::string>&& words);
+// The tokens of `line` as readTokens splits them, each viewing its text in
+// `line`, or in `unquoted` for a quoted one that held "" (which then holds
+// the text with each "" read as one "; its former contents are dropped).
+bool splitLine(const std::string& line, std::vector<TokenView>& tokens, std::string& unquoted,
+               std::string& error);
+
+// The report's token list as reader tokens: unquoted, numbered from 1.
+std::vector<TokenView> viewTokens(const std::vector<std::string>& words);
+
+// The report's tokens from the reader's rest on, moved out of `words`.
+std::vector<std::string> restOf(const StatementReader& reader, std::vector<std::string>& words);
 
 // Whether `text` is one of the marks of the grammar: ( ) , ;
 bool isMark(std::string_view text);

@@ -71,12 +71,12 @@ void readUpdate(StatementReader& reader, UpdateStatement& statement) {
 }
 
 TokenList updateCMD(TokenList tokens) {
-  std::vector<Token> read = toTokens(std::move(tokens));
+  std::vector<TokenView> read = viewTokens(tokens);
   StatementReader reader(read, 0);
   UpdateStatement statement;
   readUpdate(reader, statement);
   reportSyntaxErrors(reader.syntaxErrors());
-  return reader.takeRest();
+  return restOf(reader, tokens);
 }
 
 }  // namespace minidb

@@ -189,7 +189,11 @@ TEST(StatementReader, RefusesWhatIsNotAStatement) {
 }
 
 TEST(StatementReader, RefusesBadNamesAndTypes) {
+  // A long token is cut short in the message, never inside a UTF-8 sequence.
+  const std::string longName = std::string(39, 'a') + "\xc3\xa9" + std::string(30, 'b');
   expectReads({
+      {"DROP TABLE " + longName + " ;",
+       "error: \"" + std::string(39, 'a') + "...\" is not a valid name at token 3"},
       {"CREATE TABLE 1x ( a INTEGER ) ;", "error: \"1x\" is not a valid name at token 3"},
       {"CREATE TABLE t ( a-b INTEGER ) ;", "error: \"a-b\" is not a valid name at token 5"},
       {"CREATE TABLE t ( a INTEGER ) PRIMARY KEY ( TABLE ) ;",
@@ -228,6 +232,21 @@ TEST(StatementReader, RefusesBadNamesAndTypes) {
       {"CREATE TABLE t ( a VARCHAR ( 5 ) ) ;",
        "error: unknown type \"VARCHAR\" at token 6: the types are INTEGER and VARCHAR(n)"},
   });
+}
+
+// A value read before lends its storage; nothing of the earlier statement
+// may stay in it.
+TEST(StatementReader, ReadingIntoTheSameValueAgainKeepsNothingOfTheLastStatement) {
+  Statement statement;
+  std::string error;
+  ASSERT_TRUE(readStatement("INSERT INTO t VALUES FROM ( 1 , 2 , 3 ) ;", statement, error));
+  ASSERT_TRUE(readStatement("INSERT INTO u VALUES FROM ( \"x\" ) ;", statement, error));
+  EXPECT_EQ(std::visit(Summary{}, statement), "INSERT u (\"x\")");
+  const auto& values = std::get<InsertValuesStatement>(statement).values;
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].number, 7);
+  ASSERT_TRUE(readStatement("DELETE FROM t ;", statement, error));
+  EXPECT_EQ(std::visit(Summary{}, statement), "DELETE t");
 }
 
 // An EXIT line ends the session even when it is refused.
