@@ -33,5 +33,6 @@ void registerCase(const RunMode& mode, const std::string& name, const std::vecto
 void registerAlgebraBenchmarks(const RunMode& mode);
 void registerCatalogBenchmarks(const RunMode& mode);
 void registerParseBenchmarks(const RunMode& mode);
+void registerExecuteBenchmarks(const RunMode& mode);
 
 }  // namespace minidb::bench

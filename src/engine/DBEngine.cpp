@@ -1,5 +1,7 @@
 #include "engine/DBEngine.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <iostream>
 #include <utility>
 
@@ -24,6 +26,18 @@ bool DBEngine::save() {
   return false;
 }
 
+bool DBEngine::saveLog(const std::string& path, int& error) const {
+  std::string contents;
+  std::size_t size = 0;
+  for (const std::string& line : commands) size += line.size() + 1;
+  contents.reserve(size);
+  for (const std::string& line : commands) {
+    contents += line;
+    contents += '\n';
+  }
+  return replaceFile(path, contents, error);
+}
+
 void DBEngine::createTable(std::string tableName) { relations.emplace_back(std::move(tableName)); }
 
 void DBEngine::createTable(std::string tableName, std::vector<Attribute> attributes) {
@@ -31,6 +45,15 @@ void DBEngine::createTable(std::string tableName, std::vector<Attribute> attribu
 }
 
 void DBEngine::createTable(Relation relation) { relations.push_back(std::move(relation)); }
+
+bool DBEngine::dropTable(const std::string& tableName) {
+  const auto found =
+      std::find_if(relations.begin(), relations.end(),
+                   [&](const Relation& relation) { return relation.getTableName() == tableName; });
+  if (found == relations.end()) return false;
+  relations.erase(found);
+  return true;
+}
 
 std::vector<Relation> DBEngine::getRelations() const {
   return std::vector<Relation>(relations.begin(), relations.end());

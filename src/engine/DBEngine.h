@@ -42,11 +42,20 @@ class DBEngine {
   // false is returned.
   bool save();
 
+  // Writes the command log to `path` as save does, printing nothing. False,
+  // with `error` set to the errno of the step that failed, when the file
+  // cannot be written; the old file then stays as it was.
+  bool saveLog(const std::string& path, int& error) const;
+
   // Append a table to the catalog: one without attributes, one made of the
   // given attributes (their cells become its tuples), or a copy of `relation`.
   void createTable(std::string tableName);
   void createTable(std::string tableName, std::vector<Attribute> attributes);
   void createTable(Relation relation);
+
+  // Removes the first table named `tableName` from the catalog; false when
+  // there is none. The other tables keep their order.
+  bool dropTable(const std::string& tableName);
 
   // A copy of the whole catalog, in order of creation.
   std::vector<Relation> getRelations() const;

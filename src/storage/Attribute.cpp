@@ -110,6 +110,40 @@ void Attribute::removeCell(int index) {
   own.erase(own.begin() + index);
 }
 
+void Attribute::setCell(int index, std::string cell) {
+  if (index < 0 || index >= getSize()) return;
+  ownCells()[static_cast<std::size_t>(index)] = std::move(cell);
+}
+
+void Attribute::removeCells(const std::vector<int>& rows) {
+  const auto size = static_cast<int>(cells().size());
+  // The first position to remove; positions that are negative, beyond the
+  // cells, or not above the one before are skipped.
+  std::size_t next = 0;
+  int previous = -1;
+  const auto advance = [&] {
+    while (next < rows.size() && (rows[next] <= previous || rows[next] >= size)) ++next;
+  };
+  advance();
+  if (next == rows.size()) return;
+  std::vector<std::string>& own = ownCells();
+  // Each run of kept cells between two removed ones moves up in one go, by
+  // the number of cells removed before it.
+  auto write = own.begin() + rows[next];
+  while (next < rows.size()) {
+    previous = rows[next];
+    ++next;
+    advance();
+    const auto runEnd = next < rows.size() ? own.begin() + rows[next] : own.end();
+    write = std::move(own.begin() + previous + 1, runEnd, write);
+  }
+  own.erase(write, own.end());
+}
+
+void Attribute::makeRoom(int added) {
+  ownCellsWithRoom(static_cast<std::size_t>(std::max(added, 0)));
+}
+
 void Attribute::clearAllValues() {
   // A shared column is let go rather than copied only to be emptied.
   if (values && values.use_count() == 1) {

@@ -40,6 +40,23 @@ class Attribute {
   // An index outside 0 .. getSize() - 1 changes nothing.
   void removeCell(int index);
 
+  // Replaces the cell at `index` with `cell`. An index outside
+  // 0 .. getSize() - 1 changes nothing.
+  void setCell(int index, std::string cell);
+
+  // Removes the cells at `rows`, which are increasing; the other cells close
+  // up in order. Positions outside 0 .. getSize() - 1, or not above the one
+  // before, are ignored. Takes time in proportion to the cells after the
+  // first one removed.
+  void removeCells(const std::vector<int>& rows);
+
+  // Gives this attribute cells of its own (copying them if they are shared)
+  // with room for `added` more, growing the room at least twofold when it
+  // must grow. Afterwards, until the attribute is next copied, up to `added`
+  // addCell calls and any setCell or removeCells allocate nothing for the
+  // column: a change that must not fail halfway makes its room first.
+  void makeRoom(int added);
+
   // Removes all cells; name, type and key flag stay.
   void clearAllValues();
 

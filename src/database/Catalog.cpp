@@ -1,0 +1,62 @@
+#include "database/Catalog.h"
+
+#include <utility>
+
+#include "database/Values.h"
+
+namespace minidb {
+
+Catalog::Entry Catalog::find(const std::string& name) {
+  Relation* relation = tables.getTableFromName(name);
+  if (relation == nullptr) return {};
+  const auto found = extras.find(name);
+  if (found == extras.end()) return {};
+  return {relation, &found->second.key, &found->second.types};
+}
+
+const Relation* Catalog::findRelation(const std::string& name) const {
+  return tables.getTableFromName(name);
+}
+
+const KeyIndex* Catalog::findKey(const std::string& name) const {
+  const auto found = extras.find(name);
+  return found == extras.end() ? nullptr : &found->second.key;
+}
+
+void Catalog::add(Relation relation, KeyIndex key, std::vector<ValueType> types) {
+  // The index first: should the table then fail for want of memory, no
+  // index is left without its table.
+  const std::string name = relation.getTableName();
+  const auto entry = extras.insert_or_assign(name, Extras{std::move(key), std::move(types)}).first;
+  try {
+    tables.createTable(std::move(relation));
+  } catch (...) {
+    extras.erase(entry);
+    throw;
+  }
+}
+
+bool Catalog::drop(const std::string& name) {
+  if (!tables.dropTable(name)) return false;
+  extras.erase(name);
+  return true;
+}
+
+std::vector<int> keyColumnsOf(const Relation& relation) {
+  std::vector<int> flagged;
+  const std::vector<Attribute>& attributes = relation.attributeList();
+  for (std::size_t k = 0; k < attributes.size(); ++k) {
+    if (attributes[k].isKey()) flagged.push_back(static_cast<int>(k));
+  }
+  if (!flagged.empty()) return flagged;
+  std::vector<int> all;
+  for (std::size_t k = 0; k < attributes.size(); ++k) all.push_back(static_cast<int>(k));
+  return all;
+}
+
+std::string describeValue(const std::string& value) {
+  const bool plain = !value.empty() && value.find_first_of(" \t\"") == std::string::npos;
+  return plain ? value : quoted(value);
+}
+
+}  // namespace minidb

@@ -1,0 +1,77 @@
+// The database's catalog: the engine's tables, each with the hash index on
+// its key beside it. Every table of the engine that entered through the
+// catalog has an index in step with it; the statements keep them so.
+//
+// Internal to the database layer.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "database/KeyIndex.h"
+#include "database/Values.h"
+#include "engine/DBEngine.h"
+#include "storage/Relation.h"
+
+namespace minidb {
+
+class Catalog {
+ public:
+  // A table, its index and its attributes' types, found together.
+  struct Entry {
+    Relation* relation = nullptr;
+    KeyIndex* key = nullptr;
+    const std::vector<ValueType>* types = nullptr;
+  };
+
+  DBEngine& engine() { return tables; }
+  const DBEngine& engine() const { return tables; }
+
+  // The table named `name` and its index; both null when there is none.
+  Entry find(const std::string& name);
+  const Relation* findRelation(const std::string& name) const;
+  const KeyIndex* findKey(const std::string& name) const;
+
+  // Enters `relation`, whose name is not taken, with `key`, which is
+  // complete for it, and its attributes' `types`, in order.
+  void add(Relation relation, KeyIndex key, std::vector<ValueType> types);
+
+  // Removes the table named `name` and its index; false when there is none.
+  bool drop(const std::string& name);
+
+ private:
+  struct Extras {
+    KeyIndex key;
+    std::vector<ValueType> types;
+  };
+
+  DBEngine tables;
+  std::unordered_map<std::string, Extras> extras;
+};
+
+// The positions of the key attributes of `relation`: those flagged as key,
+// or all when none is.
+std::vector<int> keyColumnsOf(const Relation& relation);
+
+// "name = Joe, kind = cat": the key whose cell for key attribute i is
+// keyCell(i), for messages. A value that is empty or holds a blank or a
+// quote is written quoted.
+template <typename KeyCell>
+std::string describeKey(const Relation& relation, const KeyIndex& key, KeyCell keyCell);
+
+std::string describeValue(const std::string& value);
+
+template <typename KeyCell>
+std::string describeKey(const Relation& relation, const KeyIndex& key, KeyCell keyCell) {
+  std::string text;
+  for (std::size_t i = 0; i < key.keyColumns().size(); ++i) {
+    if (i > 0) text += ", ";
+    text += relation.attributeList()[static_cast<std::size_t>(key.keyColumns()[i])].getName();
+    text += " = ";
+    text += describeValue(keyCell(i));
+  }
+  return text;
+}
+
+}  // namespace minidb

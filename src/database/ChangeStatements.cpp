@@ -1,0 +1,275 @@
+#include "database/ChangeStatements.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "database/RowCondition.h"
+#include "database/Values.h"
+#include "engine/TupleRows.h"
+
+namespace minidb {
+
+namespace {
+
+// The rows of `relation` that `condition` (a WHERE list, empty for none)
+// selects; nothing, with `error` set, for a condition that does not bind.
+std::optional<std::vector<int>> selectedRows(const std::vector<Comparison>& condition,
+                                             const Relation& relation, std::string& error) {
+  const std::optional<RowCondition> bound = RowCondition::bind(condition, relation, error);
+  if (!bound) return std::nullopt;
+  return bound->matchingRows(relation);
+}
+
+int columnNamed(const Relation& relation, const std::string& name) {
+  const std::vector<Attribute>& attributes = relation.attributeList();
+  for (std::size_t k = 0; k < attributes.size(); ++k) {
+    if (attributes[k].getName() == name) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+// The catalog's own attributes, in order, to change in place. Found before
+// a change begins, since the list allocates.
+std::vector<Attribute*> ownColumns(Relation& relation) {
+  std::vector<Attribute*> columns;
+  columns.reserve(relation.attributeList().size());
+  for (int k = 0; k < relation.getSize(); ++k) columns.push_back(relation.attributeAt(k));
+  return columns;
+}
+
+// Below this many cells moved in all, columns are closed up one after the
+// other: a thread costs more than it saves.
+constexpr std::size_t kCellsForThreads = 1 << 18;
+
+// Removes `rows` from every column. Closing up a long column moves nearly
+// all its cells and is bound by the memory's speed, not the processor's, so
+// the columns of a large relation are closed up side by side, each on a
+// thread of its own. A thread that cannot be started leaves its column to
+// this one. Allocates nothing but the threads.
+void removeFromColumns(const std::vector<Attribute*>& columns, const std::vector<int>& rows) {
+  std::size_t cells = 0;
+  for (const Attribute* column : columns) cells += column->cells().size();
+  std::vector<std::thread> helpers;
+  std::size_t first = 0;
+  if (columns.size() > 1 && cells >= kCellsForThreads) {
+    try {
+      helpers.reserve(columns.size() - 1);
+      for (; first + 1 < columns.size(); ++first) {
+        Attribute* column = columns[first];
+        helpers.emplace_back([column, &rows] { column->removeCells(rows); });
+      }
+    } catch (...) {
+      // The columns from `first` on are closed up here.
+    }
+  }
+  for (std::size_t k = first; k < columns.size(); ++k) columns[k]->removeCells(rows);
+  for (std::thread& helper : helpers) helper.join();
+}
+
+}  // namespace
+
+std::string noRelationNamed(const std::string& name) { return "no relation named " + name; }
+
+// INSERT INTO r VALUES FROM ( v , ... ) ;
+bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::string& error) {
+  const std::string& name = statement.relation.text;
+  const Catalog::Entry table = catalog.find(name);
+  if (table.relation == nullptr) {
+    error = noRelationNamed(name);
+    return false;
+  }
+  Relation& relation = *table.relation;
+  const std::vector<Attribute>& attributes = relation.attributeList();
+  if (statement.values.size() != attributes.size()) {
+    error = name + " has " + std::to_string(attributes.size()) + " attribute" +
+            (attributes.size() == 1 ? "" : "s") + ", the INSERT gives " +
+            std::to_string(statement.values.size()) + " value" +
+            (statement.values.size() == 1 ? "" : "s");
+    return false;
+  }
+  // The values are checked, and made canonical, in the statement itself.
+  std::vector<Token>& values = statement.values;
+  for (std::size_t k = 0; k < attributes.size(); ++k) {
+    if (!checkValue((*table.types)[k], values[k].text, attributes[k].getName(), error)) {
+      return false;
+    }
+  }
+  KeyIndex& key = *table.key;
+  const auto keyCell = [&](std::size_t i) -> const std::string& {
+    return values[static_cast<std::size_t>(key.keyColumns()[i])].text;
+  };
+  const std::uint64_t hash = key.hashKey(keyCell);
+  if (key.find(relation, hash, keyCell) >= 0) {
+    error = name + " already holds the key " + describeKey(relation, key, keyCell);
+    return false;
+  }
+  const int row = relation.getTupleCount();
+  for (int k = 0; k < relation.getSize(); ++k) relation.attributeAt(k)->makeRoom(1);
+  key.reserve(relation, 1);
+  // Nothing below allocates.
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    relation.attributeAt(static_cast<int>(k))->addCell(std::move(values[k].text));
+  }
+  key.insert(hash, row);
+  return true;
+}
+
+// UPDATE r SET ( a = v , ... ) [WHERE ( cond )] ;
+bool update(Catalog& catalog, const UpdateStatement& statement, std::string& error) {
+  const std::string& name = statement.relation.text;
+  const Catalog::Entry table = catalog.find(name);
+  if (table.relation == nullptr) {
+    error = noRelationNamed(name);
+    return false;
+  }
+  Relation& relation = *table.relation;
+  const std::vector<Attribute>& attributes = relation.attributeList();
+
+  // Every value is checked before any tuple is looked at.
+  std::vector<const std::string*> assigned(attributes.size(), nullptr);
+  std::vector<std::string> values;
+  std::vector<int> columns;
+  values.reserve(statement.assignments.size());
+  for (const Assignment& assignment : statement.assignments) {
+    const int column = columnNamed(relation, assignment.attribute.text);
+    if (column < 0 || assignment.attribute.quoted) {
+      error = name + " has no attribute named " + assignment.attribute.text;
+      return false;
+    }
+    if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
+      error = assignment.attribute.text + " is set twice";
+      return false;
+    }
+    values.push_back(assignment.value.text);
+    if (!checkValue((*table.types)[static_cast<std::size_t>(column)], values.back(),
+                    assignment.attribute.text, error)) {
+      return false;
+    }
+    columns.push_back(column);
+  }
+  for (std::size_t a = 0; a < columns.size(); ++a) {
+    assigned[static_cast<std::size_t>(columns[a])] = &values[a];
+  }
+  const std::optional<std::vector<int>> selected =
+      selectedRows(statement.condition, relation, error);
+  if (!selected) return false;
+  const std::vector<int>& rows = *selected;
+  if (rows.empty()) return true;
+
+  KeyIndex& key = *table.key;
+  bool keyChanges = false;
+  for (int column : key.keyColumns()) {
+    keyChanges = keyChanges || assigned[static_cast<std::size_t>(column)] != nullptr;
+  }
+  if (keyChanges) {
+    // The key each changed row will have: the values set, and its own
+    // cells elsewhere.
+    const auto newKey = [&](int row) {
+      return [&, row](std::size_t i) -> const std::string& {
+        const auto column = static_cast<std::size_t>(key.keyColumns()[i]);
+        return assigned[column] != nullptr ? *assigned[column] : cellAt(attributes[column], row);
+      };
+    };
+    // A new key may equal the key of a row that keeps its own ...
+    std::vector<std::pair<std::uint64_t, int>> hashes;
+    hashes.reserve(rows.size());
+    for (int row : rows) {
+      const std::uint64_t hash = key.hashKey(newKey(row));
+      const int holder = key.find(relation, hash, newKey(row));
+      if (holder >= 0 && !std::binary_search(rows.begin(), rows.end(), holder)) {
+        error = name + " already holds the key " + describeKey(relation, key, newKey(row));
+        return false;
+      }
+      hashes.emplace_back(hash, row);
+    }
+    // ... or the new key of another changed row.
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+      for (std::size_t j = i + 1; j < hashes.size() && hashes[j].first == hashes[i].first; ++j) {
+        bool equal = true;
+        for (std::size_t k = 0; k < key.keyColumns().size() && equal; ++k) {
+          equal = newKey(hashes[i].second)(k) == newKey(hashes[j].second)(k);
+        }
+        if (equal) {
+          error = "the UPDATE gives two tuples of " + name + " the key " +
+                  describeKey(relation, key, newKey(hashes[i].second));
+          return false;
+        }
+      }
+    }
+  }
+
+  // Room first: the columns' own cells, the values' copies, the index's
+  // slots.
+  const std::vector<Attribute*> own = ownColumns(relation);
+  std::vector<std::vector<std::string>> copies(columns.size());
+  for (std::size_t a = 0; a < columns.size(); ++a) {
+    own[static_cast<std::size_t>(columns[a])]->makeRoom(0);
+    copies[a].assign(rows.size(), values[a]);
+  }
+  std::vector<int> numbers;
+  if (keyChanges) {
+    key.reserve(relation, static_cast<int>(rows.size()));
+    numbers.resize(rows.size());
+  }
+  // Nothing below allocates.
+  if (keyChanges) {
+    for (std::size_t i = 0; i < rows.size(); ++i) numbers[i] = key.erase(relation, rows[i]);
+  }
+  for (std::size_t a = 0; a < columns.size(); ++a) {
+    Attribute& column = *own[static_cast<std::size_t>(columns[a])];
+    for (std::size_t i = 0; i < rows.size(); ++i) column.setCell(rows[i], std::move(copies[a][i]));
+  }
+  if (keyChanges) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      key.reinsert(key.hashRow(relation, rows[i]), numbers[i]);
+    }
+  }
+  return true;
+}
+
+// DELETE FROM r [WHERE ( cond )] ;
+bool deleteFrom(Catalog& catalog, const DeleteStatement& statement, std::string& error) {
+  const std::string& name = statement.relation.text;
+  const Catalog::Entry table = catalog.find(name);
+  if (table.relation == nullptr) {
+    error = noRelationNamed(name);
+    return false;
+  }
+  Relation& relation = *table.relation;
+  const std::optional<std::vector<int>> selected =
+      selectedRows(statement.condition, relation, error);
+  if (!selected) return false;
+  const std::vector<int>& rows = *selected;
+  if (rows.empty()) return true;
+  const int count = relation.getTupleCount();
+  KeyIndex& key = *table.key;
+  const std::vector<Attribute*> own = ownColumns(relation);
+
+  if (rows.size() == static_cast<std::size_t>(count)) {
+    // Every tuple goes: each column is replaced by an empty one, and its
+    // cells are let go.
+    std::vector<Attribute> empty;
+    empty.reserve(own.size());
+    for (const Attribute* column : own) {
+      empty.emplace_back(column->getName(), column->getType(), column->isKey());
+    }
+    for (std::size_t k = 0; k < own.size(); ++k) *own[k] = std::move(empty[k]);
+    key.clear();
+    return true;
+  }
+
+  for (Attribute* column : own) column->makeRoom(0);
+  key.prepareRemoval();
+  // Nothing below allocates.
+  key.removeRows(rows);
+  removeFromColumns(own, rows);
+  return true;
+}
+
+}  // namespace minidb

@@ -1,0 +1,377 @@
+#include "database/Database.h"
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "database/Catalog.h"
+#include "database/ChangeStatements.h"
+#include "database/Values.h"
+#include "interpreter/Statement.h"
+
+namespace minidb {
+
+namespace {
+
+constexpr const char* kOutOfMemory = "out of memory";
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Whether the line's first token, split at whitespace, is "EXIT" and its
+// last ";": such a line ends the session even when it is refused.
+bool isExitLine(std::string_view line) {
+  std::size_t begin = 0;
+  while (begin < line.size() && isBlank(line[begin])) ++begin;
+  if (line.substr(begin, 4) != "EXIT") return false;
+  std::size_t firstEnd = begin;
+  while (firstEnd < line.size() && !isBlank(line[firstEnd])) ++firstEnd;
+  std::size_t end = line.size();
+  while (end > begin && isBlank(line[end - 1])) --end;
+  std::size_t lastBegin = end;
+  while (lastBegin > begin && !isBlank(line[lastBegin - 1])) --lastBegin;
+  return line.substr(begin, firstEnd - begin) == "EXIT" &&
+         line.substr(lastBegin, end - lastBegin) == ";";
+}
+
+ExecuteResult failure(std::string error) {
+  ExecuteResult result;
+  result.succeeded = false;
+  result.error = std::move(error);
+  return result;
+}
+
+// Where the statements that later work carries out are refused for now.
+std::string notYetSupported(const Statement& statement) {
+  if (std::holds_alternative<InsertRelationStatement>(statement) ||
+      std::holds_alternative<AssignStatement>(statement)) {
+    return "relation expressions are not supported yet";
+  }
+  if (const auto* show = std::get_if<ShowStatement>(&statement)) {
+    const bool name = show->expression.size() == 1 && !show->expression.front().quoted;
+    return name ? "" : "relation expressions are not supported yet";
+  }
+  if (const auto* file = std::get_if<FileStatement>(&statement)) {
+    switch (file->kind) {
+      case FileStatement::Kind::kSave:
+        return "SAVE is not supported yet";
+      case FileStatement::Kind::kOpen:
+        return "OPEN is not supported yet";
+      case FileStatement::Kind::kClose:
+        return "CLOSE is not supported yet";
+    }
+  }
+  return "";
+}
+
+// The type of a column as CREATE TABLE declares it.
+ValueType typeOf(const ColumnDefinition& column) {
+  return {column.type, column.type == ColumnType::kVarchar ? column.size : 0};
+}
+
+}  // namespace
+
+struct Database::State {
+  Catalog catalog;
+
+  // Carries out a statement that has been read; may throw std::bad_alloc,
+  // having changed nothing.
+  ExecuteResult carryOut(Statement& statement);
+
+  // CREATE TABLE r ( a T , ... ) [PRIMARY KEY ( a , ... )] ;
+  bool create(const CreateStatement& statement, std::string& error);
+  // DROP TABLE r ;
+  bool drop(const DropStatement& statement, std::string& error);
+  // SHOW r ;
+  bool show(const ShowStatement& statement, ExecuteResult& result);
+
+  // Checks `relation` as addRelation describes and enters it.
+  bool add(Relation relation, std::string& error);
+};
+
+bool Database::State::create(const CreateStatement& statement, std::string& error) {
+  const std::string& name = statement.relation.text;
+  if (catalog.findRelation(name) != nullptr) {
+    error = "a relation named " + name + " already exists";
+    return false;
+  }
+  if (!isValidName(name)) {
+    error = quoted(name) + " is not a valid relation name";
+    return false;
+  }
+  if (statement.columns.empty()) {
+    error = name + " needs at least one attribute";
+    return false;
+  }
+  std::vector<Attribute> attributes;
+  std::vector<ValueType> types;
+  for (const ColumnDefinition& column : statement.columns) {
+    const std::string& attribute = column.name.text;
+    if (!isValidName(attribute)) {
+      error = quoted(attribute) + " is not a valid attribute name";
+      return false;
+    }
+    for (const Attribute& earlier : attributes) {
+      if (earlier.getName() == attribute) {
+        error = name + " has two attributes named " + attribute;
+        return false;
+      }
+    }
+    const ValueType type = typeOf(column);
+    if (type.kind == ColumnType::kVarchar && type.size < 1) {
+      error = "the size of " + attribute + " must be at least 1";
+      return false;
+    }
+    bool key = false;
+    for (const Token& keyName : statement.primaryKey) key = key || keyName.text == attribute;
+    attributes.emplace_back(attribute, typeText(type), key);
+    types.push_back(type);
+  }
+  if (statement.hasPrimaryKey && statement.primaryKey.empty()) {
+    error = "the PRIMARY KEY of " + name + " names no attribute";
+    return false;
+  }
+  for (std::size_t i = 0; i < statement.primaryKey.size(); ++i) {
+    const std::string& keyName = statement.primaryKey[i].text;
+    bool known = false;
+    for (const ColumnDefinition& column : statement.columns) {
+      known = known || column.name.text == keyName;
+    }
+    if (!known) {
+      error = keyName + " in the PRIMARY KEY is not an attribute of " + name;
+      return false;
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (statement.primaryKey[j].text == keyName) {
+        error = keyName + " appears twice in the PRIMARY KEY of " + name;
+        return false;
+      }
+    }
+  }
+  Relation relation(name, std::move(attributes));
+  KeyIndex key(keyColumnsOf(relation));
+  catalog.add(std::move(relation), std::move(key), std::move(types));
+  return true;
+}
+
+bool Database::State::drop(const DropStatement& statement, std::string& error) {
+  if (catalog.drop(statement.relation.text)) return true;
+  error = noRelationNamed(statement.relation.text);
+  return false;
+}
+
+bool Database::State::show(const ShowStatement& statement, ExecuteResult& result) {
+  const std::string& name = statement.expression.front().text;
+  const Relation* relation = catalog.findRelation(name);
+  if (relation == nullptr) {
+    result = failure(noRelationNamed(name));
+    return false;
+  }
+  // A copy shares the columns until either side changes them.
+  result.shown = *relation;
+  return true;
+}
+
+bool Database::State::add(Relation relation, std::string& error) {
+  const std::string name = relation.getTableName();
+  if (!isValidName(name)) {
+    error = quoted(name) + " is not a valid relation name";
+    return false;
+  }
+  if (catalog.findRelation(name) != nullptr) {
+    error = "a relation named " + name + " already exists";
+    return false;
+  }
+  const std::vector<Attribute>& attributes = relation.attributeList();
+  if (attributes.empty()) {
+    error = name + " needs at least one attribute";
+    return false;
+  }
+  const int rows = relation.getTupleCount();
+  std::vector<ValueType> types;
+  for (std::size_t k = 0; k < attributes.size(); ++k) {
+    const Attribute& attribute = attributes[k];
+    const std::string attributeName = attribute.getName();
+    if (!isValidName(attributeName)) {
+      error = quoted(attributeName) + " is not a valid attribute name";
+      return false;
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+      if (attributes[j].getName() == attributeName) {
+        error = name + " has two attributes named " + attributeName;
+        return false;
+      }
+    }
+    const std::optional<ValueType> type = readTypeText(attribute.getType());
+    if (!type) {
+      error = quoted(attribute.getType()) + " is not a type (attribute " + attributeName +
+              "): the types are INTEGER and VARCHAR(n)";
+      return false;
+    }
+    types.push_back(*type);
+    if (attribute.getSize() != rows) {
+      error = "the attributes of " + name + " hold different numbers of values";
+      return false;
+    }
+  }
+  // Every cell is checked; INTEGER cells are made canonical where they are
+  // not already.
+  for (std::size_t k = 0; k < attributes.size(); ++k) {
+    Attribute& attribute = *relation.getAttributeByName(attributes[k].getName());
+    const ValueType type = types[k];
+    for (int row = 0; row < rows; ++row) {
+      const std::string& cell = attribute.cells()[static_cast<std::size_t>(row)];
+      const bool fine =
+          type.kind == ColumnType::kInteger
+              ? isCanonicalInteger(cell)
+              : cell.size() <= static_cast<std::size_t>(type.size) &&
+                    cell.find_first_of(std::string_view("\n\r\0", 3)) == std::string::npos;
+      if (fine) continue;
+      std::string value = cell;
+      if (!checkValue(type, value, attribute.getName(), error)) return false;
+      attribute.setCell(row, std::move(value));
+    }
+  }
+  KeyIndex key(keyColumnsOf(relation));
+  const int repeated = key.rebuild(relation);
+  if (repeated >= 0) {
+    error = "two tuples of " + name + " have the key " +
+            describeKey(relation, key, [&](std::size_t i) -> const std::string& {
+              return relation.attributeList()[static_cast<std::size_t>(key.keyColumns()[i])]
+                  .cells()[static_cast<std::size_t>(repeated)];
+            });
+    return false;
+  }
+  catalog.add(std::move(relation), std::move(key), std::move(types));
+  return true;
+}
+
+Database::Database() : state(std::make_unique<State>()) {}
+
+Database::~Database() = default;
+
+ExecuteResult Database::execute(std::string line) {
+  // Reading changes nothing, so the line may be read before it is logged:
+  // it is then moved into the log rather than copied, and carried out after.
+  const bool exit = isExitLine(line);
+  try {
+    Statement statement;
+    std::string error;
+    const bool read = readStatement(line, statement, error);
+    state->catalog.engine().storeCommands(std::move(line));
+    ExecuteResult result = read ? state->carryOut(statement) : failure(std::move(error));
+    result.exit = exit;
+    return result;
+  } catch (const std::bad_alloc&) {
+    ExecuteResult result = failure(kOutOfMemory);
+    result.exit = exit;
+    return result;
+  }
+}
+
+ExecuteResult Database::executeUnlogged(const std::string& line) {
+  const bool exit = isExitLine(line);
+  try {
+    Statement statement;
+    std::string error;
+    ExecuteResult result = readStatement(line, statement, error) ? state->carryOut(statement)
+                                                                 : failure(std::move(error));
+    result.exit = exit;
+    return result;
+  } catch (const std::bad_alloc&) {
+    ExecuteResult result = failure(kOutOfMemory);
+    result.exit = exit;
+    return result;
+  }
+}
+
+ExecuteResult Database::State::carryOut(Statement& statement) {
+  if (std::string later = notYetSupported(statement); !later.empty()) {
+    return failure(std::move(later));
+  }
+  ExecuteResult result;
+  std::string error;
+  State& s = *this;
+  const bool done = std::visit(
+      [&](auto& read) {
+        using Read = std::decay_t<decltype(read)>;
+        if constexpr (std::is_same_v<Read, CreateStatement>) {
+          return s.create(read, error);
+        } else if constexpr (std::is_same_v<Read, DropStatement>) {
+          return s.drop(read, error);
+        } else if constexpr (std::is_same_v<Read, InsertValuesStatement>) {
+          return insertValues(s.catalog, read, error);
+        } else if constexpr (std::is_same_v<Read, UpdateStatement>) {
+          return update(s.catalog, read, error);
+        } else if constexpr (std::is_same_v<Read, DeleteStatement>) {
+          return deleteFrom(s.catalog, read, error);
+        } else if constexpr (std::is_same_v<Read, ShowStatement>) {
+          if (s.show(read, result)) return true;
+          error = result.error;
+          return false;
+        } else {
+          // Comments and EXIT; the others were refused above.
+          return true;
+        }
+      },
+      statement);
+  return done ? result : failure(std::move(error));
+}
+
+void Database::log(std::string line) { state->catalog.engine().storeCommands(std::move(line)); }
+
+bool Database::saveLog(const std::string& path, std::string& reason) const {
+  int error = 0;
+  if (state->catalog.engine().saveLog(path, error)) return true;
+  reason = std::strerror(error);
+  return false;
+}
+
+std::vector<std::string> Database::relationNames() const {
+  std::vector<std::string> names;
+  for (const Relation& relation : state->catalog.engine().getRelations()) {
+    names.push_back(relation.getTableName());
+  }
+  return names;
+}
+
+const Relation* Database::findRelation(const std::string& name) const {
+  return state->catalog.findRelation(name);
+}
+
+std::string Database::schema(const std::string& name) const {
+  const Relation* relation = state->catalog.findRelation(name);
+  if (relation == nullptr) return "";
+  std::string text = "CREATE TABLE " + name + " (";
+  std::string key;
+  const std::vector<Attribute>& attributes = relation->attributeList();
+  for (std::size_t k = 0; k < attributes.size(); ++k) {
+    text += (k == 0 ? " " : " , ") + attributes[k].getName() + " " + attributes[k].getType();
+    if (attributes[k].isKey()) key += (key.empty() ? " " : " , ") + attributes[k].getName();
+  }
+  text += " )";
+  if (!key.empty()) text += " PRIMARY KEY (" + key + " )";
+  return text + " ;";
+}
+
+ExecuteResult Database::addRelation(Relation relation) {
+  try {
+    std::string error;
+    if (!state->add(std::move(relation), error)) return failure(std::move(error));
+    return ExecuteResult{};
+  } catch (const std::bad_alloc&) {
+    return failure(kOutOfMemory);
+  }
+}
+
+DBEngine& Database::engine() { return state->catalog.engine(); }
+
+const DBEngine& Database::engine() const { return state->catalog.engine(); }
+
+}  // namespace minidb
