@@ -106,6 +106,23 @@ std::vector<AlgebraCase> algebraCases() {
        [](DBEngine& engine, const std::vector<Relation>& inputs) {
          return engine.setUnion(inputs[0], inputs[1]);
        }},
+      {"join",
+       {100'000, 1'000'000},
+       kJoinData,
+       "SELECT * FROM a NATURAL JOIN b",
+       {},
+       [](DBEngine& engine, const std::vector<Relation>& inputs) {
+         return engine.naturalJoin(inputs[0], inputs[1]);
+       }},
+      {"distinct",
+       {10'000, 1'000'000},
+       kDistinctData,
+       "SELECT DISTINCT d0, d1 FROM t",
+       {},
+       [](DBEngine& engine, const std::vector<Relation>& inputs) {
+         std::vector<std::string> names = {"d0", "d1"};
+         return engine.removeDuplicates(engine.projection(names, inputs[0]));
+       }},
   };
 }
 

@@ -34,5 +34,6 @@ void registerAlgebraBenchmarks(const RunMode& mode);
 void registerCatalogBenchmarks(const RunMode& mode);
 void registerParseBenchmarks(const RunMode& mode);
 void registerFileBenchmarks(const RunMode& mode);
+void registerExecuteBenchmarks(const RunMode& mode);
 
 }  // namespace minidb::bench

@@ -70,6 +70,29 @@ std::vector<TableShape> unionTables(int rows) {
   return {std::move(first), std::move(second)};
 }
 
+std::vector<TableShape> joinTables(int rows) {
+  const auto keyOf = [rows](std::uint64_t seed) {
+    return [seed, rows](int row, int column) {
+      std::uint64_t hash = cellHash(seed, row, column);
+      if (column == 0) return groupedCell("k", hash, rows);
+      return randomWord(hash);
+    };
+  };
+  return {{"a", {"k", "x"}, rows, keyOf(7)}, {"b", {"k", "y"}, rows, keyOf(8)}};
+}
+
+std::vector<TableShape> distinctTables(int rows) {
+  constexpr std::uint64_t kSeed = 9;
+  const int pairs = rows / 10 > 0 ? rows / 10 : 1;
+  return {{"t", {"d0", "d1", "d2"}, rows, [pairs](int row, int column) {
+             if (column == 2) return randomWord(cellHash(kSeed, row, column));
+             // Both cells of the pair from one draw: d0 its low digits, d1 the rest.
+             const std::uint64_t pair = cellHash(kSeed, row, 0) % static_cast<std::uint64_t>(pairs);
+             return column == 0 ? "d" + std::to_string(pair % 1000)
+                                : "e" + std::to_string(pair / 1000);
+           }}};
+}
+
 Relation buildRelation(const TableShape& shape) {
   std::vector<Attribute> attributes;
   for (int column = 0; column < static_cast<int>(shape.columns.size()); ++column) {

@@ -37,6 +37,16 @@ std::vector<TableShape> productTables(int rows);
 // stand in "a" too.
 std::vector<TableShape> unionTables(int rows);
 
+// Two 2-column tables "a" (k, x) and "b" (k, y) for the natural join on k:
+// each k cell is one of `rows` values drawn at random on either side, so a
+// tuple has about one match on the other side; x and y are random cells.
+std::vector<TableShape> joinTables(int rows);
+
+// One table "t" (d0, d1, d2): the pair (d0, d1) takes one of rows / 10
+// values at random, so that about a tenth of the projected tuples are
+// distinct; d2 is random cells.
+std::vector<TableShape> distinctTables(int rows);
+
 // A named family of tables: the cases that share one share its tables.
 struct DataSet {
   const char* name;
@@ -46,6 +56,8 @@ struct DataSet {
 inline constexpr DataSet kSelectionData{"selection", selectionTables};
 inline constexpr DataSet kProductData{"product", productTables};
 inline constexpr DataSet kUnionData{"union", unionTables};
+inline constexpr DataSet kJoinData{"join", joinTables};
+inline constexpr DataSet kDistinctData{"distinct", distinctTables};
 
 // The relation a user would build from `shape`, column by column.
 Relation buildRelation(const TableShape& shape);

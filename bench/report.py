@@ -22,11 +22,16 @@ CASES = (
     + [f"projection/{n}" for n in (10000, 100000, 1000000)]
     + [f"product/{n}" for n in (300, 1000)]
     + [f"union/{n}" for n in (10000, 100000)]
+    + [f"join/{n}" for n in (100000, 1000000)]
+    + [f"distinct/{n}" for n in (10000, 1000000)]
     + ["rename/1000000", "getRelations/1000000", "parse_driver_line"]
     + [f"parse_insert/{n}" for n in (10000, 100000)]
     + ["read_statement/insert"]
     + [f"save/{n}" for n in (10000, 1000000)]
     + [f"open/{n}" for n in (10000, 1000000)]
+    + [f"execute_insert/{n}" for n in (10000, 100000, 1000000)]
+    + [f"execute_insert_prepared/{n}" for n in (10000, 100000, 1000000)]
+    + ["execute_update/1000000", "execute_delete/1000000"]
 )
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

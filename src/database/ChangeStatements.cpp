@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,14 +34,41 @@ int columnNamed(const Relation& relation, const std::string& name) {
 }
 
 // The catalog's own attributes, in order, to change in place. Found before
-// a change begins, since finding them allocates.
+// a change begins, since the list allocates.
 std::vector<Attribute*> ownColumns(Relation& relation) {
   std::vector<Attribute*> columns;
   columns.reserve(relation.attributeList().size());
-  for (const Attribute& attribute : relation.attributeList()) {
-    columns.push_back(relation.getAttributeByName(attribute.getName()));
-  }
+  for (int k = 0; k < relation.getSize(); ++k) columns.push_back(relation.attributeAt(k));
   return columns;
+}
+
+// Below this many cells moved in all, columns are closed up one after the
+// other: a thread costs more than it saves.
+constexpr std::size_t kCellsForThreads = 1 << 18;
+
+// Removes `rows` from every column. Closing up a long column moves nearly
+// all its cells and is bound by the memory's speed, not the processor's, so
+// the columns of a large relation are closed up side by side, each on a
+// thread of its own. A thread that cannot be started leaves its column to
+// this one. Allocates nothing but the threads.
+void removeFromColumns(const std::vector<Attribute*>& columns, const std::vector<int>& rows) {
+  std::size_t cells = 0;
+  for (const Attribute* column : columns) cells += column->cells().size();
+  std::vector<std::thread> helpers;
+  std::size_t first = 0;
+  if (columns.size() > 1 && cells >= kCellsForThreads) {
+    try {
+      helpers.reserve(columns.size() - 1);
+      for (; first + 1 < columns.size(); ++first) {
+        Attribute* column = columns[first];
+        helpers.emplace_back([column, &rows] { column->removeCells(rows); });
+      }
+    } catch (...) {
+      // The columns from `first` on are closed up here.
+    }
+  }
+  for (std::size_t k = first; k < columns.size(); ++k) columns[k]->removeCells(rows);
+  for (std::thread& helper : helpers) helper.join();
 }
 
 }  // namespace
@@ -64,15 +92,16 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
             (statement.values.size() == 1 ? "" : "s");
     return false;
   }
-  std::vector<std::string> values;
-  values.reserve(attributes.size());
+  // The values are checked, and made canonical, in the statement itself.
+  std::vector<Token>& values = statement.values;
   for (std::size_t k = 0; k < attributes.size(); ++k) {
-    values.push_back(std::move(statement.values[k].text));
-    if (!checkValue((*table.types)[k], values.back(), attributes[k].getName(), error)) return false;
+    if (!checkValue((*table.types)[k], values[k].text, attributes[k].getName(), error)) {
+      return false;
+    }
   }
   KeyIndex& key = *table.key;
   const auto keyCell = [&](std::size_t i) -> const std::string& {
-    return values[static_cast<std::size_t>(key.keyColumns()[i])];
+    return values[static_cast<std::size_t>(key.keyColumns()[i])].text;
   };
   const std::uint64_t hash = key.hashKey(keyCell);
   if (key.find(relation, hash, keyCell) >= 0) {
@@ -80,11 +109,12 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
     return false;
   }
   const int row = relation.getTupleCount();
-  const std::vector<Attribute*> own = ownColumns(relation);
-  for (Attribute* column : own) column->makeRoom(1);
+  for (int k = 0; k < relation.getSize(); ++k) relation.attributeAt(k)->makeRoom(1);
   key.reserve(relation, 1);
   // Nothing below allocates.
-  for (std::size_t k = 0; k < values.size(); ++k) own[k]->addCell(std::move(values[k]));
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    relation.attributeAt(static_cast<int>(k))->addCell(std::move(values[k].text));
+  }
   key.insert(hash, row);
   return true;
 }
@@ -182,17 +212,23 @@ bool update(Catalog& catalog, const UpdateStatement& statement, std::string& err
     own[static_cast<std::size_t>(columns[a])]->makeRoom(0);
     copies[a].assign(rows.size(), values[a]);
   }
-  if (keyChanges) key.reserve(relation, static_cast<int>(rows.size()));
+  std::vector<int> numbers;
+  if (keyChanges) {
+    key.reserve(relation, static_cast<int>(rows.size()));
+    numbers.resize(rows.size());
+  }
   // Nothing below allocates.
   if (keyChanges) {
-    for (int row : rows) key.erase(relation, row);
+    for (std::size_t i = 0; i < rows.size(); ++i) numbers[i] = key.erase(relation, rows[i]);
   }
   for (std::size_t a = 0; a < columns.size(); ++a) {
     Attribute& column = *own[static_cast<std::size_t>(columns[a])];
     for (std::size_t i = 0; i < rows.size(); ++i) column.setCell(rows[i], std::move(copies[a][i]));
   }
   if (keyChanges) {
-    for (int row : rows) key.insert(key.hashRow(relation, row), row);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      key.reinsert(key.hashRow(relation, rows[i]), numbers[i]);
+    }
   }
   return true;
 }
@@ -229,10 +265,10 @@ bool deleteFrom(Catalog& catalog, const DeleteStatement& statement, std::string&
   }
 
   for (Attribute* column : own) column->makeRoom(0);
-  const std::vector<int> renumbering = KeyIndex::renumbering(rows, count);
+  key.prepareRemoval();
   // Nothing below allocates.
-  for (Attribute* column : own) column->removeCells(rows);
-  key.renumber(renumbering);
+  key.removeRows(rows);
+  removeFromColumns(own, rows);
   return true;
 }
 

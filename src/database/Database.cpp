@@ -29,6 +29,7 @@ bool isBlank(char c) {
 bool isExitLine(std::string_view line) {
   std::size_t begin = 0;
   while (begin < line.size() && isBlank(line[begin])) ++begin;
+  if (line.substr(begin, 4) != "EXIT") return false;
   std::size_t firstEnd = begin;
   while (firstEnd < line.size() && !isBlank(line[firstEnd])) ++firstEnd;
   std::size_t end = line.size();
@@ -78,6 +79,10 @@ ValueType typeOf(const ColumnDefinition& column) {
 
 struct Database::State {
   Catalog catalog;
+
+  // Carries out a statement that has been read; may throw std::bad_alloc,
+  // having changed nothing.
+  ExecuteResult carryOut(Statement& statement);
 
   // CREATE TABLE r ( a T , ... ) [PRIMARY KEY ( a , ... )] ;
   bool create(const CreateStatement& statement, std::string& error);
@@ -252,58 +257,71 @@ Database::Database() : state(std::make_unique<State>()) {}
 Database::~Database() = default;
 
 ExecuteResult Database::execute(std::string line) {
+  // Reading changes nothing, so the line may be read before it is logged:
+  // it is then moved into the log rather than copied, and carried out after.
+  const bool exit = isExitLine(line);
   try {
-    state->catalog.engine().storeCommands(line);
+    Statement statement;
+    std::string error;
+    const bool read = readStatement(line, statement, error);
+    state->catalog.engine().storeCommands(std::move(line));
+    ExecuteResult result = read ? state->carryOut(statement) : failure(std::move(error));
+    result.exit = exit;
+    return result;
   } catch (const std::bad_alloc&) {
     ExecuteResult result = failure(kOutOfMemory);
-    result.exit = isExitLine(line);
+    result.exit = exit;
     return result;
   }
-  return executeUnlogged(line);
 }
 
 ExecuteResult Database::executeUnlogged(const std::string& line) {
   const bool exit = isExitLine(line);
-  ExecuteResult result;
   try {
     Statement statement;
     std::string error;
-    if (!readStatement(line, statement, error)) {
-      result = failure(std::move(error));
-    } else if (std::string later = notYetSupported(statement); !later.empty()) {
-      result = failure(std::move(later));
-    } else {
-      State& s = *state;
-      const bool done = std::visit(
-          [&](auto& read) {
-            using Read = std::decay_t<decltype(read)>;
-            if constexpr (std::is_same_v<Read, CreateStatement>) {
-              return s.create(read, error);
-            } else if constexpr (std::is_same_v<Read, DropStatement>) {
-              return s.drop(read, error);
-            } else if constexpr (std::is_same_v<Read, InsertValuesStatement>) {
-              return insertValues(s.catalog, read, error);
-            } else if constexpr (std::is_same_v<Read, UpdateStatement>) {
-              return update(s.catalog, read, error);
-            } else if constexpr (std::is_same_v<Read, DeleteStatement>) {
-              return deleteFrom(s.catalog, read, error);
-            } else if constexpr (std::is_same_v<Read, ShowStatement>) {
-              if (s.show(read, result)) return true;
-              error = result.error;
-              return false;
-            } else {
-              // Comments and EXIT; the others were refused above.
-              return true;
-            }
-          },
-          statement);
-      if (!done) result = failure(std::move(error));
-    }
+    ExecuteResult result = readStatement(line, statement, error) ? state->carryOut(statement)
+                                                                 : failure(std::move(error));
+    result.exit = exit;
+    return result;
   } catch (const std::bad_alloc&) {
-    result = failure(kOutOfMemory);
+    ExecuteResult result = failure(kOutOfMemory);
+    result.exit = exit;
+    return result;
   }
-  result.exit = exit;
-  return result;
+}
+
+ExecuteResult Database::State::carryOut(Statement& statement) {
+  if (std::string later = notYetSupported(statement); !later.empty()) {
+    return failure(std::move(later));
+  }
+  ExecuteResult result;
+  std::string error;
+  State& s = *this;
+  const bool done = std::visit(
+      [&](auto& read) {
+        using Read = std::decay_t<decltype(read)>;
+        if constexpr (std::is_same_v<Read, CreateStatement>) {
+          return s.create(read, error);
+        } else if constexpr (std::is_same_v<Read, DropStatement>) {
+          return s.drop(read, error);
+        } else if constexpr (std::is_same_v<Read, InsertValuesStatement>) {
+          return insertValues(s.catalog, read, error);
+        } else if constexpr (std::is_same_v<Read, UpdateStatement>) {
+          return update(s.catalog, read, error);
+        } else if constexpr (std::is_same_v<Read, DeleteStatement>) {
+          return deleteFrom(s.catalog, read, error);
+        } else if constexpr (std::is_same_v<Read, ShowStatement>) {
+          if (s.show(read, result)) return true;
+          error = result.error;
+          return false;
+        } else {
+          // Comments and EXIT; the others were refused above.
+          return true;
+        }
+      },
+      statement);
+  return done ? result : failure(std::move(error));
 }
 
 void Database::log(std::string line) { state->catalog.engine().storeCommands(std::move(line)); }

@@ -18,6 +18,14 @@ std::size_t slotCountFor(std::size_t rows) {
 // land on scattered slots, and asking early lets the cache misses overlap.
 constexpr std::size_t kProbeDistance = 16;
 
+// The position of the zero bit of `word` that has `rank` zero bits below it.
+int zeroBitAt(std::uint64_t word, int rank) {
+  for (int position = 0; position < 64; ++position) {
+    if (((word >> position) & 1) == 0 && rank-- == 0) return position;
+  }
+  return 63;
+}
+
 }  // namespace
 
 KeyIndex::KeyIndex(std::vector<int> keyColumns) : key(std::move(keyColumns)) {}
@@ -44,22 +52,25 @@ void KeyIndex::rehash(const Relation& relation, std::size_t slotCount) {
   slots.swap(fresh);
   live = 0;
   used = 0;
+  numbered = static_cast<int>(rows);
+  std::vector<std::uint64_t>().swap(removedBits);
+  std::vector<int>().swap(removedBefore);
+  removedCount = 0;
   const std::size_t mask = slots.size() - 1;
   for (std::size_t row = 0; row < rows; ++row) {
     if (row + kProbeDistance < rows)
       __builtin_prefetch(&slots[hashes[row + kProbeDistance] & mask]);
-    insert(hashes[row], static_cast<int>(row));
+    place(hashes[row], static_cast<int>(row));
   }
 }
 
 int KeyIndex::rebuild(const Relation& relation) {
   const int rows = relation.getTupleCount();
+  clear();
   slots.assign(slotCountFor(static_cast<std::size_t>(rows)), Slot{});
-  live = 0;
-  used = 0;
+  const std::vector<Attribute>& columns = relation.attributeList();
   for (int row = 0; row < rows; ++row) {
     const std::uint64_t hash = hashRow(relation, row);
-    const std::vector<Attribute>& columns = relation.attributeList();
     const int existing = find(relation, hash, [&](std::size_t i) -> const std::string& {
       return cellAt(columns[static_cast<std::size_t>(key[i])], row);
     });
@@ -70,62 +81,79 @@ int KeyIndex::rebuild(const Relation& relation) {
 }
 
 void KeyIndex::reserve(const Relation& relation, int added) {
-  const std::size_t needed = used + static_cast<std::size_t>(std::max(added, 0));
-  if (!slots.empty() && 2 * needed <= slots.size()) return;
-  // Removed marks are dropped by the rehash, so the room is counted for the
-  // rows alone.
-  rehash(relation, slotCountFor(live + static_cast<std::size_t>(std::max(added, 0))));
+  const auto more = static_cast<std::size_t>(std::max(added, 0));
+  if (!slots.empty() && 2 * (used + more) <= slots.size()) return;
+  // Erased marks and removed rows' numbers are dropped by the rehash, so the
+  // room is counted for the rows alone.
+  rehash(relation, slotCountFor(live + more));
 }
 
-void KeyIndex::insert(std::uint64_t hash, int row) {
+void KeyIndex::place(std::uint64_t hash, int number) {
   const std::size_t mask = slots.size() - 1;
   std::size_t position = hash & mask;
-  while (slots[position].row >= 0) position = (position + 1) & mask;
-  if (slots[position].row == kFree) ++used;
-  slots[position] = Slot{tagOf(hash), row};
+  while (slots[position].number >= 0) position = (position + 1) & mask;
+  if (slots[position].number == kFree) ++used;
+  slots[position] = Slot{tagOf(hash), number};
   ++live;
 }
 
-void KeyIndex::erase(const Relation& relation, int row) {
-  if (slots.empty()) return;
+void KeyIndex::insert(std::uint64_t hash, int row) {
+  // The appended row follows every numbered one.
+  (void)row;
+  place(hash, numbered++);
+}
+
+int KeyIndex::erase(const Relation& relation, int row) {
+  if (slots.empty()) return -1;
   const std::size_t mask = slots.size() - 1;
-  for (std::size_t position = hashRow(relation, row) & mask; slots[position].row != kFree;
+  for (std::size_t position = hashRow(relation, row) & mask; slots[position].number != kFree;
        position = (position + 1) & mask) {
-    if (slots[position].row == row) {
-      slots[position].row = kRemoved;
-      --live;
-      return;
-    }
+    Slot& slot = slots[position];
+    if (slot.number < 0 || isRemoved(slot.number) || rowOf(slot.number) != row) continue;
+    const int number = slot.number;
+    slot.number = kErased;
+    --live;
+    return number;
   }
+  return -1;
 }
 
-std::vector<int> KeyIndex::renumbering(const std::vector<int>& removed, int rows) {
-  std::vector<int> numbers(static_cast<std::size_t>(std::max(rows, 0)));
+void KeyIndex::reinsert(std::uint64_t hash, int number) {
+  if (number >= 0) place(hash, number);
+}
+
+void KeyIndex::prepareRemoval() {
+  const auto blocks = (static_cast<std::size_t>(numbered) + 63) / 64;
+  removedBits.resize(blocks, 0);
+  removedBefore.resize(blocks, removedCount);
+}
+
+void KeyIndex::removeRows(const std::vector<int>& rows) {
+  if (rows.empty()) return;
+  // Rows are found among the numbers block by block: a block's kept
+  // numbers are the next rows in order.
   std::size_t next = 0;
-  int kept = 0;
-  for (int row = 0; row < rows; ++row) {
-    if (next < removed.size() && removed[next] == row) {
-      numbers[static_cast<std::size_t>(row)] = -1;
+  int row = 0;
+  int removed = 0;
+  for (std::size_t block = 0; block < removedBits.size() && next < rows.size(); ++block) {
+    const std::uint64_t word = removedBits[block];
+    const int numbers = std::min(64, numbered - static_cast<int>(block) * 64);
+    const std::uint64_t inUse =
+        numbers == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << numbers) - 1;
+    const int kept = numbers - bitsSet(word & inUse);
+    while (next < rows.size() && rows[next] < row + kept) {
+      removedBits[block] |= std::uint64_t{1} << zeroBitAt(word, rows[next] - row);
       ++next;
-    } else {
-      numbers[static_cast<std::size_t>(row)] = kept++;
+      ++removed;
     }
+    row += kept;
   }
-  return numbers;
-}
-
-void KeyIndex::renumber(const std::vector<int>& renumbering) {
-  for (Slot& slot : slots) {
-    if (slot.row < 0) continue;
-    const int number = static_cast<std::size_t>(slot.row) < renumbering.size()
-                           ? renumbering[static_cast<std::size_t>(slot.row)]
-                           : -1;
-    if (number < 0) {
-      slot.row = kRemoved;
-      --live;
-    } else {
-      slot.row = number;
-    }
+  removedCount += removed;
+  live -= static_cast<std::size_t>(removed);
+  int count = 0;
+  for (std::size_t block = 0; block < removedBits.size(); ++block) {
+    removedBefore[block] = count;
+    count += bitsSet(removedBits[block]);
   }
 }
 
@@ -133,10 +161,15 @@ void KeyIndex::clear() {
   std::vector<Slot>().swap(slots);
   live = 0;
   used = 0;
+  numbered = 0;
+  std::vector<std::uint64_t>().swap(removedBits);
+  std::vector<int>().swap(removedBefore);
+  removedCount = 0;
 }
 
 std::size_t KeyIndex::memoryBytes() const {
-  return slots.capacity() * sizeof(Slot) + key.capacity() * sizeof(int);
+  return slots.capacity() * sizeof(Slot) + key.capacity() * sizeof(int) +
+         removedBits.capacity() * sizeof(std::uint64_t) + removedBefore.capacity() * sizeof(int);
 }
 
 }  // namespace minidb

@@ -46,23 +46,31 @@ class KeyIndex {
   template <typename KeyCell>
   int find(const Relation& relation, std::uint64_t hash, KeyCell keyCell) const;
 
-  // Makes room for `added` more rows, so that as many insert calls allocate
-  // nothing. May rehash every row of `relation`, which must be in step.
+  // Makes room for `added` more rows, so that as many insert or reinsert
+  // calls allocate nothing. May rehash every row of `relation`, which must be
+  // in step.
   void reserve(const Relation& relation, int added);
 
-  // Adds `row`, whose key hashes to `hash` and is in the index for no other
-  // row. Allocates nothing after a reserve that made room for it.
+  // Adds the relation's last row, `row`, just appended, whose key hashes to
+  // `hash` and is in the index for no other row. Allocates nothing after a
+  // reserve that made room for it.
   void insert(std::uint64_t hash, int row);
 
-  // Removes `row` of `relation`, whose key must still be the one indexed.
-  void erase(const Relation& relation, int row);
+  // Takes `row` of `relation`, whose key must still be the one indexed, out
+  // of the index until reinsert puts it back under its new key; returns the
+  // number reinsert needs.
+  int erase(const Relation& relation, int row);
+  // Puts back a row taken out by erase, under a key that hashes to `hash`.
+  void reinsert(std::uint64_t hash, int number);
 
-  // For removing the rows `removed` (increasing) from a relation of `rows`
-  // tuples: each row's number afterwards, -1 for a removed one.
-  static std::vector<int> renumbering(const std::vector<int>& removed, int rows);
-  // Drops the removed rows and renumbers the others, as `renumbering` says.
-  // Allocates nothing.
-  void renumber(const std::vector<int>& renumbering);
+  // Makes room for removeRows. Allocates; changes nothing the index finds.
+  void prepareRemoval();
+  // Drops `rows`, increasing rows of the relation as it was, which is about
+  // to lose them; the index then finds every other row under its number
+  // after the removal. Takes time in proportion to the removed rows and to
+  // the relation's rows / 64, not to the index's slots, and allocates
+  // nothing after prepareRemoval.
+  void removeRows(const std::vector<int>& rows);
 
   // Forgets every row.
   void clear();
@@ -72,27 +80,54 @@ class KeyIndex {
 
  private:
   static constexpr int kFree = -1;
-  static constexpr int kRemoved = -2;
+  static constexpr int kErased = -2;
 
+  // Slots hold row numbers as they were when the index was last rehashed,
+  // and as rows were appended since. A deletion does not renumber every
+  // slot: it marks the numbers of the rows it removed, and a number's row is
+  // then the number less the marked numbers below it.
+  //
   // Eight bytes, so that slots stay small in the cache: the hash's high
-  // half, checked before any cell is compared, and the row number.
+  // half, checked before any cell is compared, and the number.
   struct Slot {
     std::uint32_t tag = 0;
-    int row = kFree;
+    int number = kFree;
   };
 
   static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
   static std::uint64_t mix(std::uint64_t hash, std::string_view cell);
-  // Rehashes every row of `relation` into `slotCount` slots.
+  // Rehashes every row of `relation` into `slotCount` slots, numbered as
+  // their rows.
   void rehash(const Relation& relation, std::size_t slotCount);
+  void place(std::uint64_t hash, int number);
+
+  bool isRemoved(int number) const;
+  int rowOf(int number) const;
 
   std::vector<int> key;
-  // Open addressing with linear probing. Rows and removed marks together
-  // never fill more than half the slots, so every probe ends at a free one.
+  // Open addressing with linear probing. Numbers, erased marks and the
+  // numbers of removed rows together never fill more than half the slots,
+  // so every probe ends at a free one.
   std::vector<Slot> slots;
-  std::size_t live = 0;  // slots holding a row
-  std::size_t used = 0;  // slots holding a row or a removed mark
+  std::size_t live = 0;  // slots holding a row that is there
+  std::size_t used = 0;  // slots not free
+  int numbered = 0;      // numbers given out since the last rehash
+  // A bit per number, set for a removed row's; per 64 numbers the count of
+  // removed ones before them. Empty while no row was removed.
+  std::vector<std::uint64_t> removedBits;
+  std::vector<int> removedBefore;
+  int removedCount = 0;
 };
+
+// The number of bits set in `bits`, in a few arithmetic steps (without a
+// compiler flag for the processor's own instruction, std::popcount is a
+// call).
+inline int bitsSet(std::uint64_t bits) {
+  bits = bits - ((bits >> 1) & 0x5555555555555555ULL);
+  bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+  bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((bits * 0x0101010101010101ULL) >> 56);
+}
 
 inline std::uint64_t KeyIndex::mix(std::uint64_t hash, std::string_view cell) {
   // The finaliser of splitmix64 spreads every bit of the combination, so
@@ -118,17 +153,33 @@ int KeyIndex::find(const Relation& relation, std::uint64_t hash, KeyCell keyCell
   const std::vector<Attribute>& columns = relation.attributeList();
   const std::size_t mask = slots.size() - 1;
   const std::uint32_t tag = tagOf(hash);
-  for (std::size_t position = hash & mask; slots[position].row != kFree;
+  for (std::size_t position = hash & mask; slots[position].number != kFree;
        position = (position + 1) & mask) {
     const Slot& slot = slots[position];
-    if (slot.row < 0 || slot.tag != tag) continue;
+    if (slot.number < 0 || slot.tag != tag || isRemoved(slot.number)) continue;
+    const int row = rowOf(slot.number);
     bool equal = true;
     for (std::size_t i = 0; i < key.size() && equal; ++i) {
-      equal = cellAt(columns[static_cast<std::size_t>(key[i])], slot.row) == keyCell(i);
+      equal = cellAt(columns[static_cast<std::size_t>(key[i])], row) == keyCell(i);
     }
-    if (equal) return slot.row;
+    if (equal) return row;
   }
   return -1;
+}
+
+inline bool KeyIndex::isRemoved(int number) const {
+  if (removedCount == 0) return false;
+  const auto block = static_cast<std::size_t>(number) / 64;
+  return block < removedBits.size() && ((removedBits[block] >> (number % 64)) & 1) != 0;
+}
+
+inline int KeyIndex::rowOf(int number) const {
+  if (removedCount == 0) return number;
+  const auto block = static_cast<std::size_t>(number) / 64;
+  // Numbers given out after the last removal follow every removed one.
+  if (block >= removedBits.size()) return number - removedCount;
+  const std::uint64_t below = removedBits[block] & ((std::uint64_t{1} << (number % 64)) - 1);
+  return number - removedBefore[block] - bitsSet(below);
 }
 
 }  // namespace minidb

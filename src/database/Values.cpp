@@ -56,7 +56,10 @@ bool isIntegerShaped(std::string_view text) {
 }
 
 bool holdsLineBreakOrNul(std::string_view text) {
-  return text.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos;
+  for (char c : text) {
+    if (c == '\n' || c == '\r' || c == '\0') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -104,11 +107,11 @@ bool isCanonicalInteger(std::string_view text) {
 
 bool checkValue(ValueType type, std::string& value, std::string_view attribute,
                 std::string& error) {
-  if (holdsLineBreakOrNul(value)) {
-    error = "a value holds a line break or a NUL byte (attribute " + std::string(attribute) + ")";
-    return false;
-  }
   if (type.kind == ColumnType::kVarchar) {
+    if (holdsLineBreakOrNul(value)) {
+      error = "a value holds a line break or a NUL byte (attribute " + std::string(attribute) + ")";
+      return false;
+    }
     if (value.size() <= static_cast<std::size_t>(type.size)) return true;
     error = quoted(value) + " is longer than " + std::to_string(type.size) + " bytes (attribute " +
             std::string(attribute) + " " + typeText(type) + ")";

@@ -103,6 +103,22 @@ class DBEngine {
   // tuple of `second`; refused like setUnion.
   Relation setIntersection(Relation first, Relation second) const;
 
+  // The natural join under the name of `left`: the attributes of `left`,
+  // then those of `right` whose names `left` lacks; for each tuple of
+  // `left`, in order, each tuple of `right` that agrees with it on every
+  // attribute named alike, in order. Shared attributes are compared cell by
+  // cell as text and keep the left's type and key flag; with no name in
+  // common the join is the product. Expected time in proportion to the
+  // inputs' cells plus the result's. A join of more than 2147483647 tuples
+  // cannot be counted: it is refused with a message and holds the
+  // attributes and no tuples.
+  Relation naturalJoin(Relation left, Relation right) const;
+
+  // `relation` with each tuple kept only where no equal tuple stands before
+  // it, in order; name and attributes stay. Expected time in proportion to
+  // its cells.
+  Relation removeDuplicates(Relation relation) const;
+
  private:
   // Each table on a heap of its own, so that neither creating nor dropping a
   // table moves the others.

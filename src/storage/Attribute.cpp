@@ -116,28 +116,28 @@ void Attribute::setCell(int index, std::string cell) {
 }
 
 void Attribute::removeCells(const std::vector<int>& rows) {
-  const int size = getSize();
+  const auto size = static_cast<int>(cells().size());
+  // The first position to remove; positions that are negative, beyond the
+  // cells, or not above the one before are skipped.
   std::size_t next = 0;
-  while (next < rows.size() && (rows[next] < 0 || (next > 0 && rows[next] <= rows[next - 1]))) {
-    ++next;
-  }
-  if (next == rows.size() || rows[next] >= size) return;
-  std::vector<std::string>& own = ownCells();
-  // Cells before the first removed one stay where they are; each later cell
-  // moves up by the number of removed cells before it.
-  auto write = static_cast<std::size_t>(rows[next]);
   int previous = -1;
-  for (auto read = write; read < own.size(); ++read) {
-    const int row = static_cast<int>(read);
-    while (next < rows.size() && (rows[next] < row || rows[next] <= previous)) ++next;
-    if (next < rows.size() && rows[next] == row) {
-      previous = row;
-      ++next;
-      continue;
-    }
-    own[write++] = std::move(own[read]);
+  const auto advance = [&] {
+    while (next < rows.size() && (rows[next] <= previous || rows[next] >= size)) ++next;
+  };
+  advance();
+  if (next == rows.size()) return;
+  std::vector<std::string>& own = ownCells();
+  // Each run of kept cells between two removed ones moves up in one go, by
+  // the number of cells removed before it.
+  auto write = own.begin() + rows[next];
+  while (next < rows.size()) {
+    previous = rows[next];
+    ++next;
+    advance();
+    const auto runEnd = next < rows.size() ? own.begin() + rows[next] : own.end();
+    write = std::move(own.begin() + previous + 1, runEnd, write);
   }
-  own.resize(write);
+  own.erase(write, own.end());
 }
 
 void Attribute::makeRoom(int added) {
@@ -172,7 +172,11 @@ void Attribute::setName(std::string newName) { name = std::move(newName); }
 
 std::string Attribute::getType() const { return type; }
 
+void Attribute::setType(std::string newType) { type = std::move(newType); }
+
 bool Attribute::isKey() const { return key; }
+
+void Attribute::setKey(bool newKey) { key = newKey; }
 
 int Attribute::getSize() const { return static_cast<int>(cells().size()); }
 

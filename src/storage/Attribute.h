@@ -77,7 +77,9 @@ class Attribute {
   std::string getName() const;
   void setName(std::string name);
   std::string getType() const;
+  void setType(std::string type);
   bool isKey() const;
+  void setKey(bool key);
 
   // The number of cells.
   int getSize() const;

@@ -47,6 +47,11 @@ std::vector<Attribute> Relation::getAttributes() const { return attributes; }
 
 const std::vector<Attribute>& Relation::attributeList() const { return attributes; }
 
+Attribute* Relation::attributeAt(int index) {
+  if (index < 0 || index >= getSize()) return nullptr;
+  return &attributes[static_cast<std::size_t>(index)];
+}
+
 std::vector<std::string> Relation::getAttributeNames() const {
   std::vector<std::string> names;
   names.reserve(attributes.size());

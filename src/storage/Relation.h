@@ -49,6 +49,11 @@ class Relation {
   // The attributes, read in place; valid until this relation is next changed.
   const std::vector<Attribute>& attributeList() const;
 
+  // The attribute at `index`, which the caller may change in place (its
+  // cells, not its name); nullptr for an index outside 0 .. getSize() - 1.
+  // Valid until this relation's attributes are next inserted.
+  Attribute* attributeAt(int index);
+
   // The attribute names, in attribute order.
   std::vector<std::string> getAttributeNames() const;
 

@@ -1,0 +1,114 @@
+// The memory a keyed relation takes when it is built by INSERT statements
+// through Database (its key index included, the command log not, since the
+// lines are run unlogged), beside the same relation built with the engine's
+// createTable. Bytes are counted in a replaced operator new and delete, as
+// the allocator's usable sizes of the blocks alive after each build.
+//
+//   minidb_memory_footprint [TUPLES]   (default 1000000)
+//
+// Prints both figures and their ratio; exits with status 1 when the
+// database's relation takes more than 1.3 times the engine's.
+#include <malloc.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "database/Database.h"
+#include "engine/DBEngine.h"
+
+namespace {
+
+std::size_t liveBytes = 0;
+
+constexpr double kAllowedRatio = 1.3;
+
+// Tuple `row`: a distinct id in a scattered order, an 8-letter name and one
+// of 100 groups.
+std::string idOf(long row, long rows) { return std::to_string((row * 7919) % rows); }
+std::string nameOf(long row) {
+  std::string name(8, 'a');
+  unsigned long bits = static_cast<unsigned long>(row) * 2654435761UL;
+  for (char& c : name) {
+    c = static_cast<char>('a' + bits % 26);
+    bits /= 26;
+  }
+  return name;
+}
+std::string groupOf(long row) { return std::to_string(row % 100); }
+
+std::size_t engineBytes(long rows) {
+  const std::size_t before = liveBytes;
+  std::size_t after = 0;
+  {
+    minidb::DBEngine engine;
+    std::vector<minidb::Attribute> columns = {minidb::Attribute("id", "INTEGER", true),
+                                              minidb::Attribute("name", "VARCHAR(16)", false),
+                                              minidb::Attribute("grp", "INTEGER", false)};
+    for (long row = 0; row < rows; ++row) {
+      columns[0].addCell(idOf(row, rows));
+      columns[1].addCell(nameOf(row));
+      columns[2].addCell(groupOf(row));
+    }
+    engine.createTable("t", std::move(columns));
+    after = liveBytes;
+  }
+  return after - before;
+}
+
+std::size_t databaseBytes(long rows) {
+  const std::size_t before = liveBytes;
+  std::size_t after = 0;
+  {
+    minidb::Database database;
+    database.executeUnlogged(
+        "CREATE TABLE t ( id INTEGER , name VARCHAR(16) , grp INTEGER ) PRIMARY KEY ( id ) ;");
+    for (long row = 0; row < rows; ++row) {
+      const minidb::ExecuteResult result =
+          database.executeUnlogged("INSERT INTO t VALUES FROM ( " + idOf(row, rows) + " , " +
+                                   nameOf(row) + " , " + groupOf(row) + " ) ;");
+      if (!result.succeeded) {
+        std::fprintf(stderr, "refused: %s\n", result.error.c_str());
+        std::exit(2);
+      }
+    }
+    const minidb::Relation* relation = database.findRelation("t");
+    if (relation == nullptr || relation->getTupleCount() != rows) std::exit(2);
+    after = liveBytes;
+  }
+  return after - before;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  liveBytes += malloc_usable_size(block);
+  return block;
+}
+
+void operator delete(void* block) noexcept {
+  if (block == nullptr) return;
+  liveBytes -= malloc_usable_size(block);
+  std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+
+int main(int argc, char** argv) {
+  const long rows = argc > 1 ? std::atol(argv[1]) : 1'000'000;
+  if (rows < 1) {
+    std::fprintf(stderr, "usage: minidb_memory_footprint [TUPLES]\n");
+    return 2;
+  }
+  const std::size_t engine = engineBytes(rows);
+  const std::size_t database = databaseBytes(rows);
+  const double ratio = static_cast<double>(database) / static_cast<double>(engine);
+  std::printf("%ld tuples: createTable %zu bytes, INSERT through Database %zu bytes, ratio %.3f\n",
+              rows, engine, database, ratio);
+  return ratio <= kAllowedRatio ? 0 : 1;
+}

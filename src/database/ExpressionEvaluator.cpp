@@ -1,0 +1,292 @@
+#include "database/ExpressionEvaluator.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "database/RowCondition.h"
+#include "database/Values.h"
+#include "engine/NaturalJoin.h"
+#include "engine/TupleRows.h"
+
+namespace minidb {
+
+namespace {
+
+// Whether two type texts are of one type: both INTEGER, or both VARCHAR of
+// whatever sizes. Texts that name neither are of one type when equal.
+bool sameType(const Attribute& left, const Attribute& right) {
+  const std::optional<ValueType> leftType = readTypeText(left.getType());
+  const std::optional<ValueType> rightType = readTypeText(right.getType());
+  if (leftType && rightType) return leftType->kind == rightType->kind;
+  return left.getType() == right.getType();
+}
+
+// The type text of `left` or `right`, of one type, whichever allows more:
+// the larger VARCHAR, the left's otherwise.
+std::string widerType(const Attribute& left, const Attribute& right) {
+  const std::optional<ValueType> leftType = readTypeText(left.getType());
+  const std::optional<ValueType> rightType = readTypeText(right.getType());
+  if (leftType && rightType && leftType->kind == ColumnType::kVarchar &&
+      rightType->kind == ColumnType::kVarchar && rightType->size > leftType->size) {
+    return right.getType();
+  }
+  return left.getType();
+}
+
+const Attribute* attributeNamed(const Relation& relation, const std::string& name) {
+  for (const Attribute& column : relation.attributeList()) {
+    if (column.getName() == name) return &column;
+  }
+  return nullptr;
+}
+
+// "UNION at token 3", where an operator's errors begin.
+std::string operatorAt(const Token& token) {
+  return token.text + " at token " + std::to_string(token.number);
+}
+
+// Carries out one expression; the first refusal ends the evaluation.
+class Evaluator {
+ public:
+  Evaluator(const RelationLookup& relations, std::string& message)
+      : lookup(relations), error(message) {}
+
+  // Recursion follows the nesting of terms, which the reader bounds
+  // (kMaxExpressionDepth); a chain of operators is walked in a loop.
+  std::optional<Relation> evaluate(const Expression& expression) {
+    switch (expression.kind) {
+      case Expression::Kind::kRelation:
+        return relationNamed(expression.token.text);
+      case Expression::Kind::kSelect:
+        return select(expression);
+      case Expression::Kind::kProject:
+        return project(expression);
+      case Expression::Kind::kRename:
+        return rename(expression);
+      case Expression::Kind::kCombination:
+        return combine(expression);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::optional<Relation> refuse(std::string message) {
+    error = std::move(message);
+    return std::nullopt;
+  }
+
+  // The catalog's relation, its columns shared, without key flags.
+  std::optional<Relation> relationNamed(const std::string& name) {
+    const Relation* found = lookup(name);
+    if (found == nullptr) return refuse("no relation named " + name);
+    std::vector<Attribute> columns = found->attributeList();
+    for (Attribute& column : columns) column.setKey(false);
+    return Relation(found->getTableName(), std::move(columns));
+  }
+
+  std::optional<Relation> operandOf(const Expression& expression) {
+    if (expression.operands.empty()) return refuse("an operator without its operand");
+    return evaluate(expression.operands.front());
+  }
+
+  std::optional<Relation> select(const Expression& expression) {
+    std::optional<Relation> operand = operandOf(expression);
+    if (!operand) return std::nullopt;
+    const std::optional<RowCondition> condition =
+        RowCondition::bind(expression.condition, *operand, error);
+    if (!condition) return std::nullopt;
+    return pickRows(operand->getTableName(), *operand, condition->matchingRows(*operand));
+  }
+
+  std::optional<Relation> project(const Expression& expression) {
+    std::optional<Relation> operand = operandOf(expression);
+    if (!operand) return std::nullopt;
+    std::vector<std::string> names;
+    for (const Token& name : expression.names) {
+      if (attributeNamed(*operand, name.text) == nullptr) {
+        return refuse(operatorAt(expression.token) + " names " + name.text +
+                      ", which is not an attribute of " + operand->getTableName());
+      }
+      for (const std::string& earlier : names) {
+        if (earlier == name.text) {
+          return refuse(operatorAt(expression.token) + " names " + name.text + " twice");
+        }
+      }
+      names.push_back(name.text);
+    }
+    const Relation projected = algebra.projection(std::move(names), *operand);
+    // The engine names a projection after its input; the result keeps the
+    // input's own name.
+    return algebra.removeDuplicates(Relation(operand->getTableName(), projected.attributeList()));
+  }
+
+  std::optional<Relation> rename(const Expression& expression) {
+    std::optional<Relation> operand = operandOf(expression);
+    if (!operand) return std::nullopt;
+    const std::size_t count = operand->attributeList().size();
+    if (expression.names.size() != count) {
+      return refuse(operatorAt(expression.token) + " gives " +
+                    std::to_string(expression.names.size()) + " names to " +
+                    operand->getTableName() + ", which has " + std::to_string(count) +
+                    (count == 1 ? " attribute" : " attributes"));
+    }
+    std::vector<std::string> newNames;
+    for (const Token& name : expression.names) {
+      for (const std::string& earlier : newNames) {
+        if (earlier == name.text) {
+          return refuse(operatorAt(expression.token) + " gives the name " + name.text + " twice");
+        }
+      }
+      newNames.push_back(name.text);
+    }
+    Relation renamed = std::move(*operand);
+    algebra.rename(renamed, renamed.getAttributeNames(), std::move(newNames));
+    return renamed;
+  }
+
+  std::optional<Relation> combine(const Expression& expression) {
+    if (expression.operands.empty()) return refuse("an operator without its operands");
+    std::optional<Relation> result = evaluate(expression.operands.front());
+    for (std::size_t i = 0; result && i + 1 < expression.operands.size(); ++i) {
+      std::optional<Relation> right = evaluate(expression.operands[i + 1]);
+      if (!right) return std::nullopt;
+      if (i >= expression.operators.size() || i >= expression.operatorTokens.size()) {
+        return refuse("an operand without its operator");
+      }
+      result = apply(expression.operators[i], expression.operatorTokens[i], std::move(*result),
+                     std::move(*right));
+    }
+    return result;
+  }
+
+  std::optional<Relation> apply(SetOperator op, const Token& token, Relation left, Relation right) {
+    switch (op) {
+      case SetOperator::kUnion:
+      case SetOperator::kDifference:
+      case SetOperator::kIntersect:
+        return setOperation(op, token, std::move(left), std::move(right));
+      case SetOperator::kProduct:
+        return product(token, left, right);
+      case SetOperator::kJoin:
+        return join(token, left, right);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Relation> setOperation(SetOperator op, const Token& token, Relation left,
+                                       Relation right) {
+    if (!haveSameShape(left, right, operatorAt(token), error)) return std::nullopt;
+    // The engine's set operations want equal names: the right side takes the
+    // left's, position by position.
+    std::vector<Attribute> rightColumns = right.attributeList();
+    for (std::size_t k = 0; k < rightColumns.size(); ++k) {
+      rightColumns[k].setName(left.attributeList()[k].getName());
+    }
+    Relation renamedRight(right.getTableName(), std::move(rightColumns));
+    if (op == SetOperator::kDifference) return algebra.setDifference(std::move(left), renamedRight);
+    if (op == SetOperator::kIntersect) {
+      return algebra.setIntersection(std::move(left), renamedRight);
+    }
+    // Each attribute of a union holds values of both sides.
+    std::vector<Attribute> widened = left.attributeList();
+    for (std::size_t k = 0; k < widened.size(); ++k) {
+      widened[k].setType(widerType(widened[k], renamedRight.attributeList()[k]));
+    }
+    const Relation united = algebra.setUnion(std::move(left), renamedRight);
+    std::vector<Attribute> columns = united.attributeList();
+    for (std::size_t k = 0; k < columns.size() && k < widened.size(); ++k) {
+      columns[k].setType(widened[k].getType());
+    }
+    return Relation(united.getTableName(), std::move(columns));
+  }
+
+  std::optional<Relation> product(const Token& token, const Relation& left, const Relation& right) {
+    for (const Attribute& column : right.attributeList()) {
+      if (attributeNamed(left, column.getName()) != nullptr) {
+        return refuse(operatorAt(token) + " finds " + column.getName() + " in both " +
+                      left.getTableName() + " and " + right.getTableName() +
+                      ": rename one side first");
+      }
+    }
+    return joined(token, left, right);
+  }
+
+  std::optional<Relation> join(const Token& token, const Relation& left, const Relation& right) {
+    std::vector<std::pair<std::size_t, std::string>> widened;
+    for (std::size_t k = 0; k < left.attributeList().size(); ++k) {
+      const Attribute& column = left.attributeList()[k];
+      const Attribute* partner = attributeNamed(right, column.getName());
+      if (partner == nullptr) continue;
+      if (!sameType(column, *partner)) {
+        return refuse(operatorAt(token) + " cannot match " + column.getName() + ": " +
+                      column.getType() + " in " + left.getTableName() + ", " + partner->getType() +
+                      " in " + right.getTableName());
+      }
+      widened.emplace_back(k, widerType(column, *partner));
+    }
+    std::optional<Relation> result = joined(token, left, right);
+    if (!result || widened.empty()) return result;
+    std::vector<Attribute> columns = result->attributeList();
+    for (const auto& [k, type] : widened) columns[k].setType(type);
+    return Relation(result->getTableName(), std::move(columns));
+  }
+
+  std::optional<Relation> joined(const Token& token, const Relation& left, const Relation& right) {
+    std::optional<Relation> result = joinRelations(left, right);
+    if (!result) {
+      return refuse(operatorAt(token) + " would hold more than " + std::to_string(INT_MAX) +
+                    " tuples");
+    }
+    return result;
+  }
+
+  const RelationLookup& lookup;
+  std::string& error;
+  // The algebra's operations read no state of the engine's own: a scratch
+  // engine serves them.
+  const DBEngine algebra;
+};
+
+}  // namespace
+
+bool haveSameShape(const Relation& left, const Relation& right, const std::string& what,
+                   std::string& error) {
+  const std::vector<Attribute>& leftColumns = left.attributeList();
+  const std::vector<Attribute>& rightColumns = right.attributeList();
+  const std::string needs = what + " needs relations of the same shape: ";
+  if (leftColumns.size() != rightColumns.size()) {
+    error = needs + left.getTableName() + " has " + std::to_string(leftColumns.size()) +
+            (leftColumns.size() == 1 ? " attribute, " : " attributes, ") + right.getTableName() +
+            " " + std::to_string(rightColumns.size());
+    return false;
+  }
+  for (std::size_t k = 0; k < leftColumns.size(); ++k) {
+    if (!sameType(leftColumns[k], rightColumns[k])) {
+      error = needs + "attribute " + std::to_string(k + 1) + " is " + leftColumns[k].getName() +
+              " " + leftColumns[k].getType() + " in " + left.getTableName() + ", " +
+              rightColumns[k].getName() + " " + rightColumns[k].getType() + " in " +
+              right.getTableName();
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<Relation> evaluateExpression(const Expression& expression,
+                                           const RelationLookup& lookup, std::string& error) {
+  Evaluator evaluator(lookup, error);
+  return evaluator.evaluate(expression);
+}
+
+std::optional<Relation> evaluateExpression(const std::vector<Token>& tokens, const DBEngine& engine,
+                                           std::string& error) {
+  Expression expression;
+  if (!parseExpression(tokens, expression, error)) return std::nullopt;
+  return evaluateExpression(
+      expression, [&engine](const std::string& name) { return engine.getTableFromName(name); },
+      error);
+}
+
+}  // namespace minidb

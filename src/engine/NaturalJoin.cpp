@@ -1,0 +1,125 @@
+// The natural join and duplicate elimination, both through a GroupIndex: the
+// join indexes the right relation on the shared attributes and looks up
+// every left tuple; duplicate elimination indexes a relation on all of its
+// attributes and keeps each group's first tuple.
+#include "engine/NaturalJoin.h"
+
+#include <cstddef>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/DBEngine.h"
+#include "engine/GroupIndex.h"
+#include "engine/TupleRows.h"
+
+namespace minidb {
+
+namespace {
+
+constexpr const char* kJoinTooLarge =
+    "Failure to join: the join would hold more than 2147483647 tuples.\n";
+
+const Attribute* firstNamed(const Relation& relation, const std::string& name) {
+  for (const Attribute& column : relation.attributeList()) {
+    if (column.getName() == name) return &column;
+  }
+  return nullptr;
+}
+
+// How the attributes of a join's inputs meet: the pairs of shared
+// attributes, in the left's order, and the right's attributes that the left
+// lacks, in the right's order.
+struct JoinLayout {
+  std::vector<const Attribute*> leftKey;
+  std::vector<const Attribute*> rightKey;
+  std::vector<const Attribute*> rightOthers;
+};
+
+JoinLayout layoutOf(const Relation& left, const Relation& right) {
+  JoinLayout layout;
+  for (const Attribute& column : left.attributeList()) {
+    const std::string name = column.getName();
+    const Attribute* partner = firstNamed(right, name);
+    if (partner != nullptr && firstNamed(left, name) == &column) {
+      layout.leftKey.push_back(&column);
+      layout.rightKey.push_back(partner);
+    }
+  }
+  for (const Attribute& column : right.attributeList()) {
+    if (firstNamed(left, column.getName()) == nullptr) layout.rightOthers.push_back(&column);
+  }
+  return layout;
+}
+
+// Whether `rows` is exactly 0, 1, ..., count - 1.
+bool isEveryRowInOrder(const std::vector<int>& rows, int count) {
+  if (rows.size() != static_cast<std::size_t>(count)) return false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i] != static_cast<int>(i)) return false;
+  }
+  return true;
+}
+
+// The cells of `column` at `rows`, as a column of its own; when the rows
+// are every row in order, the column's cells are shared instead of copied.
+Attribute gathered(const Attribute& column, const std::vector<int>& rows, bool everyRowInOrder,
+                   int count) {
+  if (everyRowInOrder) return fitToRows(column, count);
+  Attribute result(column.getName(), column.getType(), column.isKey());
+  result.addCells(column, rows);
+  return result;
+}
+
+Attribute withoutCells(const Attribute& column) {
+  return Attribute(column.getName(), column.getType(), column.isKey());
+}
+
+}  // namespace
+
+std::optional<Relation> joinRelations(const Relation& left, const Relation& right) {
+  const JoinLayout layout = layoutOf(left, right);
+  const int leftCount = left.getTupleCount();
+  const int rightCount = right.getTupleCount();
+  // Each right tuple may well have a key of its own: room for that many
+  // groups spares the index its growing.
+  const GroupIndex index(layout.rightKey, rightCount, rightCount);
+  std::vector<int> leftRows;
+  std::vector<int> rightRows;
+  if (!index.matchRows(layout.leftKey, leftCount, leftRows, rightRows)) return std::nullopt;
+
+  const bool leftInOrder = isEveryRowInOrder(leftRows, leftCount);
+  const bool rightInOrder = isEveryRowInOrder(rightRows, rightCount);
+  std::vector<Attribute> columns;
+  columns.reserve(left.attributeList().size() + layout.rightOthers.size());
+  for (const Attribute& column : left.attributeList()) {
+    columns.push_back(gathered(column, leftRows, leftInOrder, leftCount));
+  }
+  for (const Attribute* column : layout.rightOthers) {
+    columns.push_back(gathered(*column, rightRows, rightInOrder, rightCount));
+  }
+  return Relation(left.getTableName(), std::move(columns));
+}
+
+Relation withoutDuplicates(const Relation& relation) {
+  std::vector<const Attribute*> columns;
+  for (const Attribute& column : relation.attributeList()) columns.push_back(&column);
+  const GroupIndex index(std::move(columns), relation.getTupleCount());
+  return pickRows(relation.getTableName(), relation, index.firstRowOfEachGroup());
+}
+
+Relation DBEngine::naturalJoin(Relation left, Relation right) const {
+  std::optional<Relation> joined = joinRelations(left, right);
+  if (joined) return std::move(*joined);
+  std::cout << kJoinTooLarge;
+  std::vector<Attribute> columns = emptyColumnsLike(left);
+  for (const Attribute* column : layoutOf(left, right).rightOthers) {
+    columns.push_back(withoutCells(*column));
+  }
+  return Relation(left.getTableName(), std::move(columns));
+}
+
+Relation DBEngine::removeDuplicates(Relation relation) const { return withoutDuplicates(relation); }
+
+}  // namespace minidb

@@ -1,0 +1,335 @@
+// The database checked against SQLite: seeded streams of CREATE, DROP,
+// INSERT, UPDATE and DELETE statements, carried out by minidb and, as the
+// equivalent SQL, by SQLite. A key is a PRIMARY KEY in SQLite, a keyless
+// relation has UNIQUE over all its attributes, and CHECK constraints hold
+// the columns to minidb's types. After every statement both must agree on
+// whether it succeeded, and at the end on every table, as a set of tuples.
+//
+// Values come from small alphabets, so that key clashes are common. A
+// statement holding a value that is not of its attribute's type is refused
+// by minidb before any tuple is looked at, which SQLite's row checks cannot
+// mirror (an UPDATE that matches nothing): there the stream only asks minidb
+// to refuse it.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "database/Database.h"
+#include "database/Values.h"
+#include "engine/RelationFixtures.h"
+#include "support/CapturedOutput.h"
+
+namespace minidb {
+namespace {
+
+using testing::Tuple;
+using testing::Tuples;
+
+struct Column {
+  std::string name;
+  bool integer = false;
+  bool key = false;
+};
+
+struct Table {
+  std::string name;
+  std::vector<Column> columns;
+  bool keyed() const {
+    return std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.key; });
+  }
+};
+
+constexpr int kTextSize = 3;
+
+const std::vector<Table> kTables = {
+    {"keyed", {{"num", true, true}, {"txt", false, false}}},
+    {"pairs", {{"num", true, false}, {"txt", false, false}}},
+    {"wide", {{"num", true, true}, {"code", false, true}, {"qty", true, false}}},
+    {"words", {{"txt", false, false}, {"code", false, false}}},
+};
+
+// Integers in several spellings, and a few that are not integers.
+const std::vector<std::string> kIntegers = {"0", "1", "2", "3", "-1", "007", "+2", "-0"};
+const std::vector<std::string> kNotIntegers = {"x", "1.5", "", "99999999999999999999"};
+const std::vector<std::string> kTexts = {"", "a", "b", "ab", "A", "a b", "1"};
+const std::vector<std::string> kTooLong = {"abcd", "a b c"};
+const std::vector<std::string> kOperators = {"=", "==", "!=", "<", "<=", ">", ">="};
+
+class Sqlite {
+ public:
+  Sqlite() { sqlite3_open(":memory:", &db); }
+  ~Sqlite() { sqlite3_close(db); }
+  Sqlite(const Sqlite&) = delete;
+  Sqlite& operator=(const Sqlite&) = delete;
+
+  bool execute(const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+  Tuples rows(const std::string& table) {
+    Tuples result;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT * FROM " + table).c_str(), -1, &statement, nullptr) !=
+        SQLITE_OK) {
+      return {{"no such table"}};
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      Tuple row;
+      for (int k = 0; k < sqlite3_column_count(statement); ++k) {
+        const unsigned char* text = sqlite3_column_text(statement, k);
+        row.emplace_back(reinterpret_cast<const char*>(text),
+                         static_cast<std::size_t>(sqlite3_column_bytes(statement, k)));
+      }
+      result.push_back(std::move(row));
+    }
+    sqlite3_finalize(statement);
+    return result;
+  }
+
+ private:
+  sqlite3* db = nullptr;
+};
+
+// One statement in both languages. An empty `sql` means SQLite is not
+// asked; `mustFail` that minidb refuses it for a value of the wrong type.
+struct Pair {
+  std::string minidb;
+  std::string sql;
+  bool mustFail = false;
+};
+
+class Stream {
+ public:
+  explicit Stream(std::uint32_t seed) : random(seed) {}
+
+  Pair next() {
+    const Table& table = kTables[pick(kTables.size())];
+    const std::size_t kind = pick(100);
+    if (kind < 3) return create(table);
+    if (kind < 4) return {"DROP TABLE " + table.name + " ;", "DROP TABLE " + table.name};
+    if (kind < 60) return insert(table);
+    if (kind < 90) return update(table);
+    return remove(table);
+  }
+
+  static Pair create(const Table& table) {
+    std::string minidb = "CREATE TABLE " + table.name + " (";
+    std::string sql = "CREATE TABLE " + table.name + " (";
+    std::string key;
+    std::string all;
+    for (std::size_t k = 0; k < table.columns.size(); ++k) {
+      const Column& column = table.columns[k];
+      const std::string type =
+          column.integer ? "INTEGER" : "VARCHAR(" + std::to_string(kTextSize) + ")";
+      minidb += (k == 0 ? " " : " , ") + column.name + " " + type;
+      const std::string check = column.integer ? "typeof(" + column.name + ") = 'integer'"
+                                               : "length(CAST(" + column.name +
+                                                     " AS BLOB)) <= " + std::to_string(kTextSize);
+      sql += (k == 0 ? "" : ", ") + column.name + " " + type + " CHECK (" + check + ")";
+      if (column.key) key += (key.empty() ? "" : ", ") + column.name;
+      all += (all.empty() ? "" : ", ") + column.name;
+    }
+    minidb += " )";
+    if (!key.empty()) {
+      std::string keyList = key;
+      std::replace(keyList.begin(), keyList.end(), ',', ' ');
+      minidb += " PRIMARY KEY ( " + keyList + " )";
+      sql += ", PRIMARY KEY (" + key + ")";
+    } else {
+      sql += ", UNIQUE (" + all + ")";
+    }
+    return {minidb + " ;", sql + ")"};
+  }
+
+ private:
+  std::size_t pick(std::size_t count) { return random() % count; }
+  bool chance(int percent) { return static_cast<int>(pick(100)) < percent; }
+
+  // A value for `column`, with its minidb token and SQL literal; sometimes
+  // one that is not of the column's type.
+  struct Value {
+    std::string token;
+    std::string sql;
+    bool valid = true;
+  };
+
+  // The token for a value: quoted when it must be, and now and then when
+  // it need not.
+  std::string token(const std::string& text) {
+    const bool plain = !text.empty() && text.find_first_of(" \"") == std::string::npos;
+    return plain && chance(70) ? text : minidb::quoted(text);
+  }
+
+  static std::string sqlText(const std::string& text) {
+    std::string literal = "'";
+    for (char c : text) literal += c == '\'' ? std::string("''") : std::string(1, c);
+    return literal + "'";
+  }
+
+  Value value(const Column& column, int invalidPercent) {
+    if (column.integer) {
+      if (chance(invalidPercent)) {
+        const std::string& text = kNotIntegers[pick(kNotIntegers.size())];
+        return {token(text), sqlText(text), false};
+      }
+      std::string text = kIntegers[pick(kIntegers.size())];
+      std::string canonical = text;
+      std::string error;
+      checkValue({ColumnType::kInteger, 0}, canonical, column.name, error);
+      return {token(text), canonical, true};
+    }
+    if (chance(invalidPercent)) {
+      const std::string& text = kTooLong[pick(kTooLong.size())];
+      return {token(text), sqlText(text), false};
+    }
+    const std::string& text = kTexts[pick(kTexts.size())];
+    return {token(text), sqlText(text), true};
+  }
+
+  Pair insert(const Table& table) {
+    std::string minidb = "INSERT INTO " + table.name + " VALUES FROM (";
+    std::string sql = "INSERT INTO " + table.name + " VALUES (";
+    bool valid = true;
+    for (std::size_t k = 0; k < table.columns.size(); ++k) {
+      const Value v = value(table.columns[k], 4);
+      minidb += (k == 0 ? " " : " , ") + v.token;
+      sql += (k == 0 ? "" : ", ") + v.sql;
+      valid = valid && v.valid;
+    }
+    // SQLite's CHECK constraints refuse the wrong types of an INSERT too.
+    return {minidb + " ) ;", sql + ")", !valid};
+  }
+
+  // WHERE ( ... ) and its SQL, or nothing at all. `valid` turns false for a
+  // literal that an INTEGER attribute cannot be compared with.
+  void condition(const Table& table, std::string& minidb, std::string& sql, bool& valid) {
+    if (chance(15)) return;
+    const std::size_t count = 1 + pick(2);
+    minidb += " WHERE (";
+    sql += " WHERE ";
+    for (std::size_t i = 0; i < count; ++i) {
+      const Column& left = table.columns[pick(table.columns.size())];
+      const std::string& op = kOperators[pick(kOperators.size())];
+      const std::string sqlOp = op == "==" ? "=" : op;
+      std::string right;
+      std::string rightSql;
+      const Column* other = &table.columns[pick(table.columns.size())];
+      if (other->integer == left.integer && chance(25)) {
+        right = other->name;
+        rightSql = other->name;
+      } else {
+        Value v = literalFor(left);
+        right = v.token;
+        rightSql = v.sql;
+        valid = valid && v.valid;
+      }
+      if (i > 0) sql += " AND ";
+      if (chance(30)) {  // the literal, or the other attribute, on the left
+        minidb += " " + right + " " + left.name + " " + op;
+        sql += rightSql + " " + sqlOp + " " + left.name;
+      } else {
+        minidb += " " + left.name + " " + right + " " + op;
+        sql += left.name + " " + sqlOp + " " + rightSql;
+      }
+    }
+    minidb += " )";
+  }
+
+  // A literal to compare `column` with: any text for a VARCHAR attribute,
+  // even one too long to be stored.
+  Value literalFor(const Column& column) {
+    if (column.integer) return value(column, 3);
+    if (chance(10)) {
+      const std::string& text = kTooLong[pick(kTooLong.size())];
+      return {token(text), sqlText(text), true};
+    }
+    return value(column, 0);
+  }
+
+  Pair update(const Table& table) {
+    std::string minidb = "UPDATE " + table.name + " SET (";
+    std::string sql = "UPDATE " + table.name + " SET ";
+    bool valid = true;
+    std::vector<std::size_t> columns;
+    for (std::size_t k = 0; k < table.columns.size(); ++k) columns.push_back(k);
+    std::shuffle(columns.begin(), columns.end(), random);
+    columns.resize(1 + pick(columns.size()));
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const Column& column = table.columns[columns[i]];
+      const Value v = value(column, 4);
+      minidb += (i == 0 ? " " : " , ") + column.name + " = " + v.token;
+      sql += (i == 0 ? "" : ", ") + column.name + " = " + v.sql;
+      valid = valid && v.valid;
+    }
+    minidb += " )";
+    condition(table, minidb, sql, valid);
+    return {minidb + " ;", valid ? sql : "", !valid};
+  }
+
+  Pair remove(const Table& table) {
+    std::string minidb = "DELETE FROM " + table.name;
+    std::string sql = "DELETE FROM " + table.name;
+    bool valid = true;
+    condition(table, minidb, sql, valid);
+    return {minidb + " ;", valid ? sql : "", !valid};
+  }
+
+  std::mt19937 random;
+};
+
+Tuples sorted(Tuples tuples) {
+  std::sort(tuples.begin(), tuples.end());
+  return tuples;
+}
+
+class DatabaseAgainstSqliteTest : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(DatabaseAgainstSqliteTest, SameOutcomesAndTables) {
+  testing::CapturedOutput output;
+  Database database;
+  Sqlite sqlite;
+  for (const Table& table : kTables) {
+    const Pair create = Stream::create(table);
+    ASSERT_TRUE(database.execute(create.minidb).succeeded) << create.minidb;
+    ASSERT_TRUE(sqlite.execute(create.sql)) << create.sql;
+  }
+  Stream stream(GetParam());
+  int succeeded = 0;
+  int refused = 0;
+  for (int step = 0; step < 400; ++step) {
+    const Pair pair = stream.next();
+    const ExecuteResult result = database.execute(pair.minidb);
+    if (pair.mustFail) {
+      EXPECT_FALSE(result.succeeded) << "step " << step << ": " << pair.minidb;
+      if (!pair.sql.empty()) {
+        EXPECT_FALSE(sqlite.execute(pair.sql)) << pair.sql;
+      }
+    } else {
+      const bool sqliteSucceeded = sqlite.execute(pair.sql);
+      ASSERT_EQ(result.succeeded, sqliteSucceeded) << "step " << step << ": " << pair.minidb << "\n"
+                                                   << pair.sql << "\n"
+                                                   << result.error;
+    }
+    (result.succeeded ? succeeded : refused) += 1;
+  }
+  for (const Table& table : kTables) {
+    const Relation* relation = database.findRelation(table.name);
+    const Tuples ours =
+        relation == nullptr ? Tuples{{"no such table"}} : testing::tuplesOf(*relation);
+    EXPECT_EQ(sorted(ours), sorted(sqlite.rows(table.name))) << table.name;
+  }
+  // The stream is worth its name: both kinds of outcome are common.
+  EXPECT_GT(succeeded, 100);
+  EXPECT_GT(refused, 40);
+  EXPECT_EQ(output.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DatabaseAgainstSqliteTest, ::testing::Range<std::uint32_t>(1, 9));
+
+}  // namespace
+}  // namespace minidb
