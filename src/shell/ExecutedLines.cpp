@@ -1,0 +1,115 @@
+#include "shell/ExecutedLines.h"
+
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <utility>
+
+#include "database/Database.h"
+#include "shell/InputFile.h"
+#include "shell/LineSource.h"
+
+namespace minidb::shell {
+
+namespace {
+
+bool isCommand(const std::string& line) { return !line.empty() && line.front() == '.'; }
+
+std::string position(const std::string& file, long lineNumber) {
+  return file + ":" + std::to_string(lineNumber) + ": ";
+}
+
+}  // namespace
+
+ExecutedLines::ExecutedLines(Database& database, ShellOutput& output, bool stopAtFailure)
+    : db(database), out(output), bail(stopAtFailure) {}
+
+LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& input,
+                                           long lineNumber) {
+  // Logged before it runs, whatever it is; memory running out here ends the
+  // session, the log so far intact.
+  db.log(line);
+  const std::string where = input.isTerminal() ? "" : position(input.getName(), lineNumber);
+  switch (carryOut(line, where, 0)) {
+    case Next::kGoOn:
+      return Outcome::kGoOn;
+    case Next::kExit:
+    case Next::kBail:
+      return Outcome::kEnd;
+    case Next::kStopped:
+      return Outcome::kStopped;
+    case Next::kOutputFailed:
+      return Outcome::kOutputFailed;
+  }
+  return Outcome::kGoOn;
+}
+
+ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, const std::string& where,
+                                            int depth) {
+  if (isCommand(line)) {
+    CommandResult command = runShellCommand(line, db, mode);
+    if (!command.succeeded) return refuse(where, command.error);
+    std::cout << command.printed;
+    if (command.fileToRead.empty()) return Next::kGoOn;
+    if (depth == kDeepestRead) {
+      return refuse(where, ".read goes at most " + std::to_string(kDeepestRead) + " files deep");
+    }
+    return readFile(command.fileToRead, where, depth + 1);
+  }
+
+  ExecuteResult result = db.executeUnlogged(line);
+  if (!result.succeeded) {
+    Next next = refuse(where, result.error);
+    return next == Next::kGoOn && result.exit ? Next::kExit : next;
+  }
+  if (result.shown) {
+    try {
+      std::cout << formatShown(*result.shown, mode);
+    } catch (const std::bad_alloc&) {
+      return refuse(where, "out of memory");
+    }
+  }
+  return result.exit ? Next::kExit : Next::kGoOn;
+}
+
+ExecutedLines::Next ExecutedLines::readFile(const std::string& name, const std::string& where,
+                                            int depth) {
+  InputFile file = InputFile::open(name);
+  if (!file.isOpen()) return refuse(where, "cannot open " + name + ": " + file.getError());
+  ScriptLines lines(file.getDescriptor());
+  std::string line;
+  for (long lineNumber = 1;; ++lineNumber) {
+    if (out.writeError() != 0) return Next::kOutputFailed;
+    switch (lines.nextLine(line)) {
+      case LineSource::Next::kLine:
+        break;
+      case LineSource::Next::kEnd:
+        return Next::kGoOn;
+      case LineSource::Next::kStopped:
+        return Next::kStopped;
+      case LineSource::Next::kFailed:
+        return refuse(where, "cannot read " + name + ": " + std::strerror(lines.readError()));
+    }
+    switch (Next next = carryOut(line, position(name, lineNumber), depth)) {
+      case Next::kGoOn:
+        break;
+      case Next::kExit:
+        return Next::kGoOn;
+      case Next::kBail:
+      case Next::kStopped:
+      case Next::kOutputFailed:
+        return next;
+    }
+  }
+}
+
+ExecutedLines::Next ExecutedLines::refuse(const std::string& where, const std::string& error) {
+  failed = true;
+  // What the lines before printed comes first, also when both streams go to
+  // one file; the message is written in one piece.
+  out.flush();
+  std::cerr << (where + "Error: " + error + "\n") << std::flush;
+  return bail ? Next::kBail : Next::kGoOn;
+}
+
+}  // namespace minidb::shell

@@ -1,0 +1,54 @@
+// Execute mode: each line the session reads is carried out by a Database.
+// Statements go to Database::execute, commands (a first character ".") to
+// runShellCommand after they are logged; SHOW's relation is printed on
+// standard output as the current .mode says, and each refusal on standard
+// error as "FILE:LINE: Error: ..." ("-" for standard input, nothing before
+// "Error:" for a line typed at a terminal). `.read FILE` runs FILE's lines
+// unlogged, up to kDeepestRead files deep, errors naming FILE and its line;
+// an EXIT inside it ends that file only.
+#pragma once
+
+#include <string>
+
+#include "shell/Session.h"
+#include "shell/ShellCommands.h"
+#include "shell/ShellOutput.h"
+
+namespace minidb {
+class Database;
+}
+
+namespace minidb::shell {
+
+class ExecutedLines : public LineHandler {
+ public:
+  static constexpr int kDeepestRead = 16;
+
+  // Carries lines out on `database`, printing to `output`; with
+  // `stopAtFailure` the first refused line ends the session.
+  ExecutedLines(Database& database, ShellOutput& output, bool stopAtFailure);
+
+  Outcome handle(std::string line, const InputFile& input, long lineNumber) override;
+
+  // Whether any line so far was refused, in any file.
+  bool anyFailed() const { return failed; }
+
+ private:
+  enum class Next { kGoOn, kExit, kBail, kStopped, kOutputFailed };
+
+  // Carries out `line`, read at `where` ("FILE:LINE: " or empty), inside
+  // `depth` files of .read.
+  Next carryOut(const std::string& line, const std::string& where, int depth);
+  // Runs the lines of the file `name`, named by a .read at `where`.
+  Next readFile(const std::string& name, const std::string& where, int depth);
+  // Prints the refusal and tells whether the session goes on.
+  Next refuse(const std::string& where, const std::string& error);
+
+  Database& db;
+  ShellOutput& out;
+  bool bail;
+  bool failed = false;
+  OutputMode mode = OutputMode::kTable;
+};
+
+}  // namespace minidb::shell
