@@ -120,7 +120,8 @@ class TerminalTest : public ShellTest {
 };
 
 TEST_F(TerminalTest, PromptsForEachLineOnAFreshLine) {
-  TerminalRun shell = runInTerminal({}, "SHOW Dogs\nSHOW Dogs ;\n;\nEXIT ;\nSHOW Never ;\n");
+  TerminalRun shell =
+      runInTerminal({"--report"}, "SHOW Dogs\nSHOW Dogs ;\n;\nEXIT ;\nSHOW Never ;\n");
   EXPECT_EQ(shell.exitStatus, 0);
   // An error ends its line; a token echo on its own leaves it open.
   EXPECT_EQ(shell.output,
@@ -132,7 +133,7 @@ TEST_F(TerminalTest, PromptsForEachLineOnAFreshLine) {
 }
 
 TEST_F(TerminalTest, EndOfInputAtThePromptEndsItsLine) {
-  TerminalRun shell = runInTerminal({}, std::string("SHOW Dogs ;\n") + kEndOfInput);
+  TerminalRun shell = runInTerminal({"--report"}, std::string("SHOW Dogs ;\n") + kEndOfInput);
   EXPECT_EQ(shell.exitStatus, 0);
   EXPECT_EQ(shell.output, "minidb> TokenList: SHOW  Dogs  ;  \nminidb> \n");
   EXPECT_EQ(saveFile(), "SHOW Dogs ;\n");
@@ -140,8 +141,8 @@ TEST_F(TerminalTest, EndOfInputAtThePromptEndsItsLine) {
 
 TEST_F(TerminalTest, CtrlCDropsTheLineBeingTypedAndPromptsAfresh) {
   TerminalRun shell = runInTerminal(
-      {}, {std::string("SHOW Dropped") + kInterrupt, std::string("SHOW Kept ;\n") + kEndOfInput},
-      1);
+      {"--report"},
+      {std::string("SHOW Dropped") + kInterrupt, std::string("SHOW Kept ;\n") + kEndOfInput}, 1);
   EXPECT_EQ(shell.exitStatus, 0);
   EXPECT_EQ(shell.output, "minidb> \nminidb> TokenList: SHOW  Kept  ;  \nminidb> \n");
   EXPECT_EQ(saveFile(), "SHOW Kept ;\n");
@@ -149,7 +150,7 @@ TEST_F(TerminalTest, CtrlCDropsTheLineBeingTypedAndPromptsAfresh) {
 
 TEST_F(TerminalTest, DoesNotPromptWhenStandardInputIsNamed) {
   const std::vector<std::string> lines = {"SHOW Dogs ;", "INSERT INTO a VALUES FROM ( 1 ) ;"};
-  TerminalRun shell = runInTerminal({"-"}, joinLines(lines) + kEndOfInput);
+  TerminalRun shell = runInTerminal({"--report", "-"}, joinLines(lines) + kEndOfInput);
   EXPECT_EQ(shell.exitStatus, 0);
   EXPECT_EQ(shell.output, interpreterOutput(lines));
   EXPECT_EQ(saveFile(), joinLines(lines));
