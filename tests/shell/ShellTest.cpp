@@ -168,6 +168,9 @@ TEST_F(ShellTest, PrintsHelpAndVersionWithoutRunningAnything) {
   EXPECT_EQ(help.standardOutput.rfind("Usage: minidb-shell [--report] [--bail] [FILE ...]\n", 0),
             0u)
       << help.standardOutput;
+  EXPECT_NE(help.standardOutput.find("  --report   hand each line to the statement interpreter"),
+            std::string::npos)
+      << help.standardOutput;
 
   ProcessResult version = run({"--version"}, "SHOW Dogs ;\n");
   EXPECT_EQ(version.exitStatus, 0);

@@ -156,5 +156,15 @@ TEST_F(TerminalTest, DoesNotPromptWhenStandardInputIsNamed) {
   EXPECT_EQ(saveFile(), joinLines(lines));
 }
 
+TEST_F(TerminalTest, ErrorsOfTypedLinesCarryNoPosition) {
+  TerminalRun shell =
+      runInTerminal({}, "CREATE TABLE a ( n INTEGER ) ;\nSHOW b ;\nSHOW a ;\nEXIT ;\n");
+  EXPECT_EQ(shell.exitStatus, 1);
+  EXPECT_EQ(shell.output,
+            "minidb> minidb> Error: no relation named b\n"
+            "minidb>  n\n---\n(0 rows)\n"
+            "minidb> ");
+}
+
 }  // namespace
 }  // namespace minidb::testing
