@@ -15,10 +15,6 @@ namespace {
 
 bool isCommand(const std::string& line) { return !line.empty() && line.front() == '.'; }
 
-std::string position(const std::string& file, long lineNumber) {
-  return file + ":" + std::to_string(lineNumber) + ": ";
-}
-
 }  // namespace
 
 ExecutedLines::ExecutedLines(Database& database, ShellOutput& output, bool stopAtFailure)
@@ -29,7 +25,7 @@ LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& in
   // Logged before it runs, whatever it is; memory running out here ends the
   // session, the log so far intact.
   db.log(line);
-  const std::string where = input.isTerminal() ? "" : position(input.getName(), lineNumber);
+  const Position where{&input, nullptr, lineNumber};
   switch (carryOut(line, where, 0)) {
     case Next::kGoOn:
       return Outcome::kGoOn;
@@ -44,8 +40,7 @@ LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& in
   return Outcome::kGoOn;
 }
 
-ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, const std::string& where,
-                                            int depth) {
+ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, Position where, int depth) {
   if (isCommand(line)) {
     CommandResult command = runShellCommand(line, db, mode);
     if (!command.succeeded) return refuse(where, command.error);
@@ -72,8 +67,7 @@ ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, const std::
   return result.exit ? Next::kExit : Next::kGoOn;
 }
 
-ExecutedLines::Next ExecutedLines::readFile(const std::string& name, const std::string& where,
-                                            int depth) {
+ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position where, int depth) {
   InputFile file = InputFile::open(name);
   if (!file.isOpen()) return refuse(where, "cannot open " + name + ": " + file.getError());
   ScriptLines lines(file.getDescriptor());
@@ -90,7 +84,7 @@ ExecutedLines::Next ExecutedLines::readFile(const std::string& name, const std::
       case LineSource::Next::kFailed:
         return refuse(where, "cannot read " + name + ": " + std::strerror(lines.readError()));
     }
-    switch (Next next = carryOut(line, position(name, lineNumber), depth)) {
+    switch (Next next = carryOut(line, Position{nullptr, &name, lineNumber}, depth)) {
       case Next::kGoOn:
         break;
       case Next::kExit:
@@ -103,12 +97,20 @@ ExecutedLines::Next ExecutedLines::readFile(const std::string& name, const std::
   }
 }
 
-ExecutedLines::Next ExecutedLines::refuse(const std::string& where, const std::string& error) {
+ExecutedLines::Next ExecutedLines::refuse(Position where, const std::string& error) {
   failed = true;
+  std::string message;
+  // A line typed at a terminal needs no position: it was just typed. (The
+  // terminal is asked only here, for a refused line, not for every line.)
+  if (where.input == nullptr || !where.input->isTerminal()) {
+    const std::string& file = where.input != nullptr ? where.input->getName() : *where.file;
+    message = file + ":" + std::to_string(where.number) + ": ";
+  }
+  message += "Error: " + error + "\n";
   // What the lines before printed comes first, also when both streams go to
   // one file; the message is written in one piece.
   out.flush();
-  std::cerr << (where + "Error: " + error + "\n") << std::flush;
+  std::cerr << message << std::flush;
   return bail ? Next::kBail : Next::kGoOn;
 }
 

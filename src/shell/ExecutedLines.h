@@ -36,13 +36,20 @@ class ExecutedLines : public LineHandler {
  private:
   enum class Next { kGoOn, kExit, kBail, kStopped, kOutputFailed };
 
-  // Carries out `line`, read at `where` ("FILE:LINE: " or empty), inside
-  // `depth` files of .read.
-  Next carryOut(const std::string& line, const std::string& where, int depth);
+  // Where a line was read: the `number`th line of one of the session's
+  // inputs, or of a file that .read runs, named `file`.
+  struct Position {
+    const InputFile* input;
+    const std::string* file;
+    long number;
+  };
+
+  // Carries out `line`, read at `where`, inside `depth` files of .read.
+  Next carryOut(const std::string& line, Position where, int depth);
   // Runs the lines of the file `name`, named by a .read at `where`.
-  Next readFile(const std::string& name, const std::string& where, int depth);
+  Next readFile(const std::string& name, Position where, int depth);
   // Prints the refusal and tells whether the session goes on.
-  Next refuse(const std::string& where, const std::string& error);
+  Next refuse(Position where, const std::string& error);
 
   Database& db;
   ShellOutput& out;
