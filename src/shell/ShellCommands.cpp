@@ -184,6 +184,9 @@ std::string formatShown(const Relation& relation, OutputMode mode) {
 
 CommandResult runShellCommand(const std::string& line, Database& database, OutputMode& mode) {
   try {
+    // A file name is handed to the system as a C string, which would end it
+    // at a NUL byte and name another file.
+    if (line.find('\0') != std::string::npos) return refused("a command cannot hold a NUL byte");
     std::vector<std::string> words = splitAtBlanks(line);
     for (const Command& command : kCommands) {
       if (words.front() != command.name) continue;

@@ -2,6 +2,7 @@
 // refuses, .read and its nesting, CSV in and out, and .dump into SQLite.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
       {{".read missing.txt"},
        "",
        "-:6: Error: cannot open missing.txt: No such file or directory\n"},
+      // Cut at the NUL, the name would be "owners.csv".
+      {{std::string(".export owners owners.csv\0.txt", 30)},
+       "",
+       "-:6: Error: a command cannot hold a NUL byte\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = kCatalog;
@@ -70,6 +75,7 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
     EXPECT_EQ(shell.exitStatus, c.errors.empty() ? 0 : 1) << c.lines.front();
     EXPECT_EQ(saveFile(), joinLines(lines)) << c.lines.front();
   }
+  EXPECT_FALSE(std::filesystem::exists(directory / "owners.csv"));
 }
 
 TEST_F(ShellTest, HelpListsTheStatementsOperatorsAndCommands) {
