@@ -1,5 +1,7 @@
 #include "shell/ExecutedLines.h"
 
+#include <signal.h>
+
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -8,6 +10,7 @@
 #include "database/Database.h"
 #include "shell/InputFile.h"
 #include "shell/LineSource.h"
+#include "shell/Signals.h"
 
 namespace minidb::shell {
 
@@ -17,8 +20,9 @@ bool isCommand(const std::string& line) { return !line.empty() && line.front() =
 
 }  // namespace
 
-ExecutedLines::ExecutedLines(Database& database, ShellOutput& output, bool stopAtFailure)
-    : db(database), out(output), bail(stopAtFailure) {}
+ExecutedLines::ExecutedLines(Database& database, ShellOutput& output, bool stopAtFailure,
+                             bool prompting)
+    : db(database), out(output), bail(stopAtFailure), interactive(prompting) {}
 
 LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& input,
                                            long lineNumber) {
@@ -32,6 +36,9 @@ LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& in
     case Next::kExit:
     case Next::kBail:
       return Outcome::kEnd;
+    case Next::kInterrupted:
+      // The prompt takes the interrupt back before it reads again.
+      return refuse(where, ".read interrupted") == Next::kBail ? Outcome::kEnd : Outcome::kGoOn;
     case Next::kStopped:
       return Outcome::kStopped;
     case Next::kOutputFailed:
@@ -80,7 +87,7 @@ ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position wh
       case LineSource::Next::kEnd:
         return Next::kGoOn;
       case LineSource::Next::kStopped:
-        return Next::kStopped;
+        return interactive && receivedStopSignal() == SIGINT ? Next::kInterrupted : Next::kStopped;
       case LineSource::Next::kFailed:
         return refuse(where, "cannot read " + name + ": " + std::strerror(lines.readError()));
     }
@@ -90,6 +97,7 @@ ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position wh
       case Next::kExit:
         return Next::kGoOn;
       case Next::kBail:
+      case Next::kInterrupted:
       case Next::kStopped:
       case Next::kOutputFailed:
         return next;

@@ -5,7 +5,8 @@
 // error as "FILE:LINE: Error: ..." ("-" for standard input, nothing before
 // "Error:" for a line typed at a terminal). `.read FILE` runs FILE's lines
 // unlogged, up to kDeepestRead files deep, errors naming FILE and its line;
-// an EXIT inside it ends that file only.
+// an EXIT inside it ends that file only. At a prompt, Ctrl-C during a .read
+// ends that .read, and the files that read it, and the prompt comes back.
 #pragma once
 
 #include <string>
@@ -25,8 +26,9 @@ class ExecutedLines : public LineHandler {
   static constexpr int kDeepestRead = 16;
 
   // Carries lines out on `database`, printing to `output`; with
-  // `stopAtFailure` the first refused line ends the session.
-  ExecutedLines(Database& database, ShellOutput& output, bool stopAtFailure);
+  // `stopAtFailure` the first refused line ends the session. `prompting`
+  // when the lines are typed at a prompt.
+  ExecutedLines(Database& database, ShellOutput& output, bool stopAtFailure, bool prompting);
 
   Outcome handle(std::string line, const InputFile& input, long lineNumber) override;
 
@@ -34,7 +36,7 @@ class ExecutedLines : public LineHandler {
   bool anyFailed() const { return failed; }
 
  private:
-  enum class Next { kGoOn, kExit, kBail, kStopped, kOutputFailed };
+  enum class Next { kGoOn, kExit, kBail, kInterrupted, kStopped, kOutputFailed };
 
   // Where a line was read: the `number`th line of one of the session's
   // inputs, or of a file that .read runs, named `file`.
@@ -54,6 +56,7 @@ class ExecutedLines : public LineHandler {
   Database& db;
   ShellOutput& out;
   bool bail;
+  bool interactive;
   bool failed = false;
   OutputMode mode = OutputMode::kTable;
 };

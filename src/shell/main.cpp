@@ -50,7 +50,7 @@ Outcome report(const std::vector<minidb::shell::InputFile>& inputs,
 Outcome execute(const std::vector<minidb::shell::InputFile>& inputs,
                 minidb::shell::ShellOutput& output, bool interactive, bool bail) {
   minidb::Database database;
-  minidb::shell::ExecutedLines lines(database, output, bail);
+  minidb::shell::ExecutedLines lines(database, output, bail, interactive);
   minidb::shell::SessionEnd end = runInputs(inputs, lines, output, interactive);
   output.flush();
   std::string reason;
