@@ -3,21 +3,28 @@
 namespace minidb::shell {
 
 const char* const kUsage =
-    "Usage: minidb-shell [FILE ...]\n"
-    "Runs every line of each FILE, in order, through the minidb statement interpreter\n"
-    "and prints what it reports. \"-\" stands for standard input, which is also read\n"
-    "when no FILE is named. Reading stops after an EXIT statement, at the end of the\n"
-    "last input, on SIGTERM, SIGHUP or SIGINT (at a prompt SIGINT only drops the line\n"
-    "being typed), or when a read, a write or memory fails; then every line read is\n"
-    "written to savefile.txt in the working directory.\n"
+    "Usage: minidb-shell [--report] [--bail] [FILE ...]\n"
+    "Carries out every statement line of each FILE, in order, against one in-memory\n"
+    "database: SHOW prints a table (or CSV or TSV, see .mode), other statements\n"
+    "print nothing when they succeed, and a refused one prints FILE:LINE: Error: ...\n"
+    "on standard error. Lines starting with \".\" are shell commands (.help lists\n"
+    "them). \"-\" stands for standard input, which is also read when no FILE is\n"
+    "named; at a terminal the shell prompts with \"minidb> \". Reading stops after\n"
+    "an EXIT statement, at the end of the last input, on SIGTERM, SIGHUP or SIGINT\n"
+    "(at a prompt SIGINT only drops the line being typed), or when a read, a write\n"
+    "or memory fails; then every line read is written to savefile.txt in the\n"
+    "working directory, so that handing that file to the shell replays the session.\n"
     "\n"
+    "  --report   hand each line to the statement interpreter instead, which prints\n"
+    "             its tokens and what it would pass on, and carries nothing out\n"
+    "  --bail     stop at the first statement that fails\n"
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n"
     "\n"
     "Exit status, the first that applies: 128 plus the signal's number when a signal\n"
     "ended the reading; 2 for a usage error, a FILE that cannot be opened or read, a\n"
-    "failed write to standard output or exhausted memory; 1 when savefile.txt could\n"
-    "not be written; 0 otherwise.\n";
+    "failed write to standard output or exhausted memory; 1 when a statement failed\n"
+    "or savefile.txt could not be written; 0 otherwise.\n";
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine commandLine;
@@ -27,6 +34,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       commandLine.files.push_back(argument);
     } else if (argument == "--") {
       optionsEnded = true;
+    } else if (argument == "--report") {
+      commandLine.report = true;
+    } else if (argument == "--bail") {
+      commandLine.bail = true;
     } else if (argument == "--help" || argument == "--version") {
       commandLine.action =
           argument == "--help" ? CommandLine::Action::kHelp : CommandLine::Action::kVersion;

@@ -1,5 +1,5 @@
-// What the shell's command line asks for: `minidb-shell [--help] [--version]
-// [--] [FILE ...]`.
+// What the shell's command line asks for: `minidb-shell [--report] [--bail]
+// [--help] [--version] [--] [FILE ...]`.
 #pragma once
 
 #include <string>
@@ -14,6 +14,11 @@ struct CommandLine {
   // The inputs in the order given; "-" is standard input. Empty when none was
   // named, which means standard input.
   std::vector<std::string> files;
+  // --report: the lines go to the statement interpreter, which reports what
+  // it reads, instead of being carried out.
+  bool report = false;
+  // --bail: carrying out ends at the first statement that fails.
+  bool bail = false;
   // For kUsageError: what was wrong, in one line.
   std::string error;
 };

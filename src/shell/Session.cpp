@@ -16,7 +16,20 @@ namespace {
 
 enum class InputEnd { kExhausted, kExit, kStopped, kReadFailed, kOutputFailed, kOutOfMemory };
 
-InputEnd readLines(const InputFile& input, LineSource& source, DBEngine& engine,
+// The report: the interpreter logs each line and prints what it reads.
+class ReportedLines : public LineHandler {
+ public:
+  explicit ReportedLines(DBEngine& reportingEngine) : engine(reportingEngine) {}
+
+  Outcome handle(std::string line, const InputFile&, long) override {
+    return parseReportingExit(std::move(line), engine) ? Outcome::kEnd : Outcome::kGoOn;
+  }
+
+ private:
+  DBEngine& engine;
+};
+
+InputEnd readLines(const InputFile& input, LineSource& source, LineHandler& handler,
                    ShellOutput& output, long& lineNumber) {
   // Whoever types at a terminal must first see what the last line printed.
   bool flushBeforeReading = input.isTerminal();
@@ -35,14 +48,21 @@ InputEnd readLines(const InputFile& input, LineSource& source, DBEngine& engine,
       case LineSource::Next::kFailed:
         return InputEnd::kReadFailed;
     }
-    if (parseReportingExit(std::move(line), engine)) {
-      source.giveBackUnread();
-      return InputEnd::kExit;
+    switch (handler.handle(std::move(line), input, lineNumber)) {
+      case LineHandler::Outcome::kGoOn:
+        break;
+      case LineHandler::Outcome::kEnd:
+        source.giveBackUnread();
+        return InputEnd::kExit;
+      case LineHandler::Outcome::kStopped:
+        return InputEnd::kStopped;
+      case LineHandler::Outcome::kOutputFailed:
+        return InputEnd::kOutputFailed;
     }
   }
 }
 
-InputEnd runInput(const InputFile& input, DBEngine& engine, ShellOutput& output, bool prompt) {
+InputEnd runInput(const InputFile& input, LineHandler& handler, ShellOutput& output, bool prompt) {
   long lineNumber = 0;
   InputEnd end = InputEnd::kOutOfMemory;
   try {
@@ -52,7 +72,7 @@ InputEnd runInput(const InputFile& input, DBEngine& engine, ShellOutput& output,
     } else {
       source = std::make_unique<ScriptLines>(input.getDescriptor());
     }
-    end = readLines(input, *source, engine, output, lineNumber);
+    end = readLines(input, *source, handler, output, lineNumber);
     if (end == InputEnd::kReadFailed) {
       output.flush();
       std::cerr << "minidb-shell: cannot read " << input.getName() << ": "
@@ -70,10 +90,10 @@ InputEnd runInput(const InputFile& input, DBEngine& engine, ShellOutput& output,
 
 }  // namespace
 
-SessionEnd runInputs(const std::vector<InputFile>& inputs, DBEngine& engine, ShellOutput& output,
-                     bool prompt) {
+SessionEnd runInputs(const std::vector<InputFile>& inputs, LineHandler& handler,
+                     ShellOutput& output, bool prompt) {
   for (const InputFile& input : inputs) {
-    switch (runInput(input, engine, output, prompt)) {
+    switch (runInput(input, handler, output, prompt)) {
       case InputEnd::kExhausted:
         continue;
       case InputEnd::kExit:
@@ -89,6 +109,12 @@ SessionEnd runInputs(const std::vector<InputFile>& inputs, DBEngine& engine, She
     }
   }
   return SessionEnd::kDone;
+}
+
+SessionEnd runInputs(const std::vector<InputFile>& inputs, DBEngine& engine, ShellOutput& output,
+                     bool prompt) {
+  ReportedLines reported(engine);
+  return runInputs(inputs, reported, output, prompt);
 }
 
 }  // namespace minidb::shell

@@ -1,6 +1,9 @@
-// Running the shell's inputs through the interpreter.
+// Running the shell's inputs: each line read is handed to a LineHandler,
+// which carries it out (execute mode) or reports it through the statement
+// interpreter (report mode).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "shell/InputFile.h"
@@ -21,13 +24,35 @@ enum class SessionEnd {
   kOutOfMemory,   // memory ran out while a line was read, logged or run
 };
 
-// Hands each line of `inputs`, in order, to the interpreter with `engine`,
-// and stops after an EXIT statement, at the end of the last input, or at the
-// first of the other ends above. With `prompt`, standard input is read as a
+// What the session does with each line it reads.
+class LineHandler {
+ public:
+  enum class Outcome {
+    kGoOn,          // read the next line
+    kEnd,           // the session ends here (EXIT, or a failure with --bail)
+    kStopped,       // a stop signal ended a reading the line started
+    kOutputFailed,  // standard output could not be written
+  };
+
+  virtual ~LineHandler() = default;
+
+  // Handles `line`, the `lineNumber`th line of `input` (counted from 1). May
+  // throw std::bad_alloc, which ends the session as kOutOfMemory.
+  virtual Outcome handle(std::string line, const InputFile& input, long lineNumber) = 0;
+};
+
+// Hands each line of `inputs`, in order, to `handler`, and stops when it
+// says so, at the end of the last input, or at the first of the other ends
+// above. With `prompt`, standard input is read as a
 // terminal at which someone types (TerminalLines in LineSource.h). A failed
 // read and exhausted memory are reported on standard error, after what was
 // printed, with the input's name and for memory the line's number; a failed
 // write is left to the caller, whose output comes last.
+SessionEnd runInputs(const std::vector<InputFile>& inputs, LineHandler& handler,
+                     ShellOutput& output, bool prompt);
+
+// runInputs with every line handed to the statement interpreter with
+// `engine`, which logs and reports it; an EXIT statement ends the session.
 SessionEnd runInputs(const std::vector<InputFile>& inputs, DBEngine& engine, ShellOutput& output,
                      bool prompt);
 

@@ -1,5 +1,6 @@
-// minidb-shell: runs statement lines from files or standard input through
-// the interpreter on one engine, then saves the command log.
+// minidb-shell: carries out statement lines from files or standard input on
+// one database (or, with --report, hands them to the interpreter on one
+// engine), then saves the command log.
 #include <unistd.h>
 
 #include <cstring>
@@ -8,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "database/Database.h"
 #include "engine/DBEngine.h"
 #include "shell/CommandLine.h"
+#include "shell/ExecutedLines.h"
 #include "shell/InputFile.h"
 #include "shell/Session.h"
 #include "shell/ShellOutput.h"
@@ -21,7 +24,40 @@ namespace {
 // number of a signal that ended the reading, then these.
 constexpr int kSignalBase = 128;
 constexpr int kBadUsageOrInputOrOutput = 2;
-constexpr int kSaveFailed = 1;
+constexpr int kStatementOrSaveFailed = 1;
+
+constexpr const char* kSaveFile = "savefile.txt";
+
+// What a session came to, for the exit status.
+struct Outcome {
+  minidb::shell::SessionEnd end;
+  bool statementFailed;
+  bool saved;
+};
+
+// Report mode: the interpreter reports each line, and a failed save is its
+// message on standard output.
+Outcome report(const std::vector<minidb::shell::InputFile>& inputs,
+               minidb::shell::ShellOutput& output, bool interactive) {
+  minidb::DBEngine engine;
+  minidb::shell::SessionEnd end = runInputs(inputs, engine, output, interactive);
+  // Whatever ended the reading, the lines run so far are saved.
+  output.flush();
+  bool saved = engine.save();
+  return {end, false, saved};
+}
+
+Outcome execute(const std::vector<minidb::shell::InputFile>& inputs,
+                minidb::shell::ShellOutput& output, bool interactive, bool bail) {
+  minidb::Database database;
+  minidb::shell::ExecutedLines lines(database, output, bail, interactive);
+  minidb::shell::SessionEnd end = runInputs(inputs, lines, output, interactive);
+  output.flush();
+  std::string reason;
+  bool saved = database.saveLog(kSaveFile, reason);
+  if (!saved) std::cerr << "minidb-shell: cannot save " << kSaveFile << ": " << reason << std::endl;
+  return {end, lines.anyFailed(), saved};
+}
 
 int run(int argc, char** argv) {
   using namespace minidb::shell;
@@ -59,20 +95,19 @@ int run(int argc, char** argv) {
   // gets the output in large blocks.
   ShellOutput output(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1);
 
-  minidb::DBEngine engine;
-  SessionEnd end = runInputs(inputs, engine, output, interactive);
-  // Whatever ended the reading, the lines run so far are saved.
-  output.flush();
-  bool saved = engine.save();
+  Outcome outcome = commandLine.report ? report(inputs, output, interactive)
+                                       : execute(inputs, output, interactive, commandLine.bail);
   output.flush();
   if (output.writeError() != 0) {
     std::cerr << "minidb-shell: cannot write standard output: "
               << std::strerror(output.writeError()) << std::endl;
   }
 
-  if (end == SessionEnd::kStopped) return kSignalBase + receivedStopSignal();
-  if (end != SessionEnd::kDone || output.writeError() != 0) return kBadUsageOrInputOrOutput;
-  return saved ? 0 : kSaveFailed;
+  if (outcome.end == SessionEnd::kStopped) return kSignalBase + receivedStopSignal();
+  if (outcome.end != SessionEnd::kDone || output.writeError() != 0) {
+    return kBadUsageOrInputOrOutput;
+  }
+  return outcome.statementFailed || !outcome.saved ? kStatementOrSaveFailed : 0;
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(EndingTest, AStopSignalEndsTheReadingAfterTheCurrentLineAndTheLogIsSaved)
     removeSaveFile();
     ProgramOptions options;
     options.pipeInput = true;
-    RunningProgram shell(kShell, {}, directory.path(), options);
+    RunningProgram shell(kShell, {"--report"}, directory.path(), options);
     shell.type(joinLines(lines) + "SHOW Unfinished");
     shell.waitUntilInputIsTaken();
     shell.signal(signalNumber);
@@ -74,7 +74,7 @@ TEST_F(EndingTest, AStopSignalEndsAShellWhoseOutputNobodyReads) {
   writeScript("script.txt", manyLines());
   ProgramOptions options;
   options.pipeOutput = true;
-  RunningProgram shell(kShell, {"script.txt"}, directory.path(), options);
+  RunningProgram shell(kShell, {"--report", "script.txt"}, directory.path(), options);
   // The shell fills the pipe and then waits to write more.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   shell.signal(SIGTERM);
@@ -92,10 +92,11 @@ TEST_F(EndingTest, AFailedWriteToStandardOutputEndsTheReadingWithStatus2) {
     bool saveFails;
   };
   const Case cases[] = {
-      {"\"$0\" script.txt | head -c 30 >/dev/null; exit ${PIPESTATUS[0]}", "Broken pipe", false},
-      {"exec \"$0\" script.txt >/dev/full", "No space left on device", false},
+      {"\"$0\" --report script.txt | head -c 30 >/dev/null; exit ${PIPESTATUS[0]}", "Broken pipe",
+       false},
+      {"exec \"$0\" --report script.txt >/dev/full", "No space left on device", false},
       // A failed save too: the failed write decides the status.
-      {"exec \"$0\" script.txt >/dev/full", "No space left on device", true},
+      {"exec \"$0\" --report script.txt >/dev/full", "No space left on device", true},
   };
   for (const Case& c : cases) {
     removeSaveFile();
@@ -122,8 +123,8 @@ TEST_F(EndingTest, AFailedReadEndsTheReadingWithStatus2) {
   };
   const Case cases[] = {
       // Standard input open for writing only.
-      {"exec \"$0\" first.txt - last.txt 0>>junk", "cannot read -: Bad file descriptor"},
-      {"exec \"$0\" first.txt /proc/self/mem last.txt",
+      {"exec \"$0\" --report first.txt - last.txt 0>>junk", "cannot read -: Bad file descriptor"},
+      {"exec \"$0\" --report first.txt /proc/self/mem last.txt",
        "cannot read /proc/self/mem: Input/output error"},
   };
   for (const Case& c : cases) {
@@ -143,7 +144,7 @@ TEST_F(EndingTest, ExhaustedMemoryEndsTheReadingAtItsLineWithStatus2) {
             "SHOW Dogs ;\nSHOW " + std::string(48 << 20, 'x') + " ;\nSHOW Never ;\n");
   ProgramOptions options;
   options.softLimits = {{RLIMIT_AS, rlim_t{32} << 20}};
-  RunningProgram shell(kUnsanitizedShell, {"script.txt"}, directory.path(), options);
+  RunningProgram shell(kUnsanitizedShell, {"--report", "script.txt"}, directory.path(), options);
   ProcessResult result = shell.wait();
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.standardOutput, interpreterOutput({"SHOW Dogs ;"}));
@@ -158,7 +159,7 @@ TEST_F(EndingTest, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
   writeFile(directory / "savefile.txt", "an earlier log\n");
   ProgramOptions options;
   options.softLimits = {{RLIMIT_FSIZE, 1 << 16}};
-  RunningProgram shell(kShell, {"script.txt"}, directory.path(), options);
+  RunningProgram shell(kShell, {"--report", "script.txt"}, directory.path(), options);
   ProcessResult result = shell.wait();
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput, interpreterOutput(lines) + kSaveFailed);
@@ -176,13 +177,13 @@ TEST_F(EndingTest, AKillDuringTheSaveLeavesTheOldFileOrTheNewAndNothingElse) {
   options.inputFile = "/dev/null";
 
   auto started = std::chrono::steady_clock::now();
-  { RunningProgram(kShell, {"script.txt"}, directory.path(), options).wait(); }
+  { RunningProgram(kShell, {"--report", "script.txt"}, directory.path(), options).wait(); }
   auto wholeRun = std::chrono::steady_clock::now() - started;
 
   constexpr int kKills = 30;
   for (int attempt = 0; attempt < kKills; ++attempt) {
     writeFile(directory / "savefile.txt", oldLog);
-    RunningProgram shell(kShell, {"script.txt"}, directory.path(), options);
+    RunningProgram shell(kShell, {"--report", "script.txt"}, directory.path(), options);
     std::this_thread::sleep_for(wholeRun * attempt / kKills);
     shell.signal(SIGKILL);
     shell.wait();

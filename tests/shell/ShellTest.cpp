@@ -36,7 +36,7 @@ const std::vector<std::string> kEveryForm = {
 
 TEST_F(ShellTest, PrintsWhatTheInterpreterPrintsAndSavesEveryLine) {
   writeScript("script.txt", kEveryForm);
-  ProcessResult shell = run({"script.txt"});
+  ProcessResult shell = run({"--report", "script.txt"});
   EXPECT_EQ(shell.exitStatus, 0);
   EXPECT_EQ(shell.standardOutput, interpreterOutput(kEveryForm));
   EXPECT_EQ(shell.standardError, "");
@@ -45,9 +45,9 @@ TEST_F(ShellTest, PrintsWhatTheInterpreterPrintsAndSavesEveryLine) {
 
 TEST_F(ShellTest, ReplaysItsOwnSaveFile) {
   writeScript("script.txt", kEveryForm);
-  ASSERT_EQ(run({"script.txt"}).exitStatus, 0);
+  ASSERT_EQ(run({"--report", "script.txt"}).exitStatus, 0);
   std::filesystem::rename(directory / "savefile.txt", directory / "replay.txt");
-  ProcessResult replay = run({"replay.txt"});
+  ProcessResult replay = run({"--report", "replay.txt"});
   EXPECT_EQ(replay.standardOutput, interpreterOutput(kEveryForm));
   EXPECT_EQ(saveFile(), joinLines(kEveryForm));
 }
@@ -75,7 +75,7 @@ TEST_F(ShellTest, StopsAfterAnExitStatement) {
     std::vector<std::string> read = lines;
     if (c.stops) read.resize(2);
     removeSaveFile();
-    ProcessResult shell = run({}, joinLines(lines));
+    ProcessResult shell = run({"--report"}, joinLines(lines));
     EXPECT_EQ(shell.exitStatus, 0) << c.line;
     EXPECT_EQ(shell.standardOutput, interpreterOutput(read)) << c.line;
     EXPECT_EQ(saveFile(), joinLines(read)) << c.line;
@@ -85,7 +85,8 @@ TEST_F(ShellTest, StopsAfterAnExitStatement) {
 TEST_F(ShellTest, ReadsTheFilesInOrderWithDashForStandardInput) {
   writeScript("first.txt", {"SHOW First ;", "INSERT INTO a VALUES FROM ( 1 ) ;"});
   writeScript("last.txt", {"SHOW Last ;"});
-  ProcessResult shell = run({"first.txt", "-", "last.txt", "first.txt"}, "SHOW Typed ;\n");
+  ProcessResult shell =
+      run({"--report", "first.txt", "-", "last.txt", "first.txt"}, "SHOW Typed ;\n");
   std::vector<std::string> read = {"SHOW First ;", "INSERT INTO a VALUES FROM ( 1 ) ;",
                                    "SHOW Typed ;", "SHOW Last ;",
                                    "SHOW First ;", "INSERT INTO a VALUES FROM ( 1 ) ;"};
@@ -97,7 +98,7 @@ TEST_F(ShellTest, ReadsTheFilesInOrderWithDashForStandardInput) {
 TEST_F(ShellTest, AnExitEndsTheWholeRunNotJustItsFile) {
   writeScript("first.txt", {"EXIT ;", "SHOW Skipped ;"});
   writeScript("second.txt", {"SHOW Skipped ;"});
-  ProcessResult shell = run({"first.txt", "second.txt"});
+  ProcessResult shell = run({"--report", "first.txt", "second.txt"});
   EXPECT_EQ(shell.standardOutput, interpreterOutput({"EXIT ;"}));
   EXPECT_EQ(saveFile(), "EXIT ;\n");
 }
@@ -124,7 +125,7 @@ TEST_F(ShellTest, SplitsLinesAtLineFeedsWithOrWithoutCarriageReturns) {
   for (const Case& c : cases) {
     std::string shown = c.input.substr(0, 40);
     removeSaveFile();
-    ProcessResult shell = run({}, c.input);
+    ProcessResult shell = run({"--report"}, c.input);
     EXPECT_EQ(shell.exitStatus, 0) << shown;
     EXPECT_EQ(shell.standardOutput, interpreterOutput(c.lines)) << shown;
     EXPECT_EQ(saveFile(), joinLines(c.lines)) << shown;
@@ -164,7 +165,11 @@ TEST_F(ShellTest, RefusesADirectoryAsStandardInput) {
 TEST_F(ShellTest, PrintsHelpAndVersionWithoutRunningAnything) {
   ProcessResult help = run({"--help", "missing.txt"});
   EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_EQ(help.standardOutput.rfind("Usage: minidb-shell [FILE ...]\n", 0), 0u)
+  EXPECT_EQ(help.standardOutput.rfind("Usage: minidb-shell [--report] [--bail] [FILE ...]\n", 0),
+            0u)
+      << help.standardOutput;
+  EXPECT_NE(help.standardOutput.find("  --report   hand each line to the statement interpreter"),
+            std::string::npos)
       << help.standardOutput;
 
   ProcessResult version = run({"--version"}, "SHOW Dogs ;\n");
@@ -175,7 +180,7 @@ TEST_F(ShellTest, PrintsHelpAndVersionWithoutRunningAnything) {
 
 TEST_F(ShellTest, ReportsASaveThatCannotBeWritten) {
   std::filesystem::create_directory(directory / "savefile.txt");
-  ProcessResult shell = run({}, "SHOW Dogs ;\nEXIT ;\n");
+  ProcessResult shell = run({"--report"}, "SHOW Dogs ;\nEXIT ;\n");
   EXPECT_EQ(shell.exitStatus, 1);
   EXPECT_EQ(shell.standardOutput, interpreterOutput({"SHOW Dogs ;", "EXIT ;"}) + kSaveFailed);
   EXPECT_TRUE(std::filesystem::is_directory(directory / "savefile.txt"));
@@ -183,8 +188,8 @@ TEST_F(ShellTest, ReportsASaveThatCannotBeWritten) {
 
 TEST_F(ShellTest, LeavesTheLinesAfterExitToTheNextReaderOfAFile) {
   writeFile(directory / "input.txt", "SHOW Dogs ;\nEXIT ;\nleft for cat\n");
-  ProcessResult shell =
-      runProgram("/bin/sh", {"-c", "{ \"$0\"; cat; } < input.txt", kShell}, directory.path());
+  ProcessResult shell = runProgram(
+      "/bin/sh", {"-c", "{ \"$0\" --report; cat; } < input.txt", kShell}, directory.path());
   EXPECT_EQ(shell.standardOutput, interpreterOutput({"SHOW Dogs ;", "EXIT ;"}) + "left for cat\n");
 }
 

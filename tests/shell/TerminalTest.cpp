@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -48,9 +49,11 @@ class TerminalTest : public ShellTest {
   }
 
   // The same, typing each of `pieces` once the shell has shown one more
-  // prompt, the first after `promptsFirst` prompts.
+  // prompt, the first after `promptsFirst` prompts, and those after the
+  // first only once the shell has printed `shownFirst`.
   TerminalRun runInTerminal(const std::vector<std::string>& arguments,
-                            std::vector<std::string> pieces, int promptsFirst) {
+                            std::vector<std::string> pieces, int promptsFirst,
+                            const std::string& shownFirst = "") {
     termios settings{};
     settings.c_iflag = ICRNL;
     settings.c_cflag = CS8 | CREAD;
@@ -78,7 +81,7 @@ class TerminalTest : public ShellTest {
       if (::chdir(directory.path().c_str()) == 0) ::execv(argv[0], argv.data());
       ::_exit(127);
     }
-    result.output = readUntilClosed(terminal, pid, std::move(pieces), promptsFirst);
+    result.output = readUntilClosed(terminal, pid, std::move(pieces), promptsFirst, shownFirst);
     ::close(terminal);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -93,13 +96,14 @@ class TerminalTest : public ShellTest {
   // too long. Canonical input holds the typed lines until the shell reads
   // them.
   static std::string readUntilClosed(int terminal, pid_t pid, std::vector<std::string> pieces,
-                                     int promptsFirst) {
+                                     int promptsFirst, const std::string& shownFirst) {
     std::string output;
     char buffer[4096];
     pollfd waiting{terminal, POLLIN, 0};
     std::size_t typed = 0;
     while (true) {
-      while (typed < pieces.size() && prompts(output) >= promptsFirst + static_cast<int>(typed)) {
+      while (typed < pieces.size() && prompts(output) >= promptsFirst + static_cast<int>(typed) &&
+             (typed == 0 || output.find(shownFirst) != std::string::npos)) {
         const std::string& piece = pieces[typed++];
         EXPECT_EQ(::write(terminal, piece.data(), piece.size()),
                   static_cast<ssize_t>(piece.size()));
@@ -120,7 +124,8 @@ class TerminalTest : public ShellTest {
 };
 
 TEST_F(TerminalTest, PromptsForEachLineOnAFreshLine) {
-  TerminalRun shell = runInTerminal({}, "SHOW Dogs\nSHOW Dogs ;\n;\nEXIT ;\nSHOW Never ;\n");
+  TerminalRun shell =
+      runInTerminal({"--report"}, "SHOW Dogs\nSHOW Dogs ;\n;\nEXIT ;\nSHOW Never ;\n");
   EXPECT_EQ(shell.exitStatus, 0);
   // An error ends its line; a token echo on its own leaves it open.
   EXPECT_EQ(shell.output,
@@ -132,7 +137,7 @@ TEST_F(TerminalTest, PromptsForEachLineOnAFreshLine) {
 }
 
 TEST_F(TerminalTest, EndOfInputAtThePromptEndsItsLine) {
-  TerminalRun shell = runInTerminal({}, std::string("SHOW Dogs ;\n") + kEndOfInput);
+  TerminalRun shell = runInTerminal({"--report"}, std::string("SHOW Dogs ;\n") + kEndOfInput);
   EXPECT_EQ(shell.exitStatus, 0);
   EXPECT_EQ(shell.output, "minidb> TokenList: SHOW  Dogs  ;  \nminidb> \n");
   EXPECT_EQ(saveFile(), "SHOW Dogs ;\n");
@@ -140,8 +145,8 @@ TEST_F(TerminalTest, EndOfInputAtThePromptEndsItsLine) {
 
 TEST_F(TerminalTest, CtrlCDropsTheLineBeingTypedAndPromptsAfresh) {
   TerminalRun shell = runInTerminal(
-      {}, {std::string("SHOW Dropped") + kInterrupt, std::string("SHOW Kept ;\n") + kEndOfInput},
-      1);
+      {"--report"},
+      {std::string("SHOW Dropped") + kInterrupt, std::string("SHOW Kept ;\n") + kEndOfInput}, 1);
   EXPECT_EQ(shell.exitStatus, 0);
   EXPECT_EQ(shell.output, "minidb> \nminidb> TokenList: SHOW  Kept  ;  \nminidb> \n");
   EXPECT_EQ(saveFile(), "SHOW Kept ;\n");
@@ -149,10 +154,41 @@ TEST_F(TerminalTest, CtrlCDropsTheLineBeingTypedAndPromptsAfresh) {
 
 TEST_F(TerminalTest, DoesNotPromptWhenStandardInputIsNamed) {
   const std::vector<std::string> lines = {"SHOW Dogs ;", "INSERT INTO a VALUES FROM ( 1 ) ;"};
-  TerminalRun shell = runInTerminal({"-"}, joinLines(lines) + kEndOfInput);
+  TerminalRun shell = runInTerminal({"--report", "-"}, joinLines(lines) + kEndOfInput);
   EXPECT_EQ(shell.exitStatus, 0);
   EXPECT_EQ(shell.output, interpreterOutput(lines));
   EXPECT_EQ(saveFile(), joinLines(lines));
+}
+
+TEST_F(TerminalTest, ErrorsOfTypedLinesCarryNoPosition) {
+  TerminalRun shell =
+      runInTerminal({}, "CREATE TABLE a ( n INTEGER ) ;\nSHOW b ;\nSHOW a ;\nEXIT ;\n");
+  EXPECT_EQ(shell.exitStatus, 1);
+  EXPECT_EQ(shell.output,
+            "minidb> minidb> Error: no relation named b\n"
+            "minidb>  n\n---\n(0 rows)\n"
+            "minidb> ");
+}
+
+TEST_F(TerminalTest, CtrlCEndsAReadAndThePromptComesBack) {
+  // A .read of a pipe that holds one line and then waits for more.
+  ASSERT_EQ(::mkfifo((directory / "pipe").c_str(), 0600), 0);
+  int pipe = ::open((directory / "pipe").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(pipe, 0);
+  ASSERT_EQ(::write(pipe, "SHOW a ;\n", 9), 9);
+  writeScript("outer.txt", {".read pipe", "SHOW b ;"});
+  TerminalRun shell = runInTerminal(
+      {},
+      {".read outer.txt\n", std::string(1, kInterrupt), std::string("SHOW c ;\n") + kEndOfInput}, 0,
+      "no relation named a\n");
+  ::close(pipe);
+  EXPECT_EQ(shell.exitStatus, 1);
+  // The rest of outer.txt does not run.
+  EXPECT_EQ(shell.output,
+            "minidb> pipe:1: Error: no relation named a\n"
+            "Error: .read interrupted\n"
+            "minidb> Error: no relation named c\n"
+            "minidb> \n");
 }
 
 }  // namespace

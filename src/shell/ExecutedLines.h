@@ -1,0 +1,64 @@
+// Execute mode: each line the session reads is carried out by a Database.
+// Statements go to Database::execute, commands (a first character ".") to
+// runShellCommand after they are logged; SHOW's relation is printed on
+// standard output as the current .mode says, and each refusal on standard
+// error as "FILE:LINE: Error: ..." ("-" for standard input, nothing before
+// "Error:" for a line typed at a terminal). `.read FILE` runs FILE's lines
+// unlogged, up to kDeepestRead files deep, errors naming FILE and its line;
+// an EXIT inside it ends that file only. At a prompt, Ctrl-C during a .read
+// ends that .read, and the files that read it, and the prompt comes back.
+#pragma once
+
+#include <string>
+
+#include "shell/Session.h"
+#include "shell/ShellCommands.h"
+#include "shell/ShellOutput.h"
+
+namespace minidb {
+class Database;
+}
+
+namespace minidb::shell {
+
+class ExecutedLines : public LineHandler {
+ public:
+  static constexpr int kDeepestRead = 16;
+
+  // Carries lines out on `database`, printing to `output`; with
+  // `stopAtFailure` the first refused line ends the session. `prompting`
+  // when the lines are typed at a prompt.
+  ExecutedLines(Database& database, ShellOutput& output, bool stopAtFailure, bool prompting);
+
+  Outcome handle(std::string line, const InputFile& input, long lineNumber) override;
+
+  // Whether any line so far was refused, in any file.
+  bool anyFailed() const { return failed; }
+
+ private:
+  enum class Next { kGoOn, kExit, kBail, kInterrupted, kStopped, kOutputFailed };
+
+  // Where a line was read: the `number`th line of one of the session's
+  // inputs, or of a file that .read runs, named `file`.
+  struct Position {
+    const InputFile* input;
+    const std::string* file;
+    long number;
+  };
+
+  // Carries out `line`, read at `where`, inside `depth` files of .read.
+  Next carryOut(const std::string& line, Position where, int depth);
+  // Runs the lines of the file `name`, named by a .read at `where`.
+  Next readFile(const std::string& name, Position where, int depth);
+  // Prints the refusal and tells whether the session goes on.
+  Next refuse(Position where, const std::string& error);
+
+  Database& db;
+  ShellOutput& out;
+  bool bail;
+  bool interactive;
+  bool failed = false;
+  OutputMode mode = OutputMode::kTable;
+};
+
+}  // namespace minidb::shell

@@ -1,0 +1,148 @@
+// minidb-shell carrying its lines out: what a script prints, where its
+// errors are reported, the exit status, and the save file as a replay.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/ShellFixture.h"
+
+namespace minidb::testing {
+namespace {
+
+const std::string kCreate =
+    "CREATE TABLE animals ( name VARCHAR(20) , kind VARCHAR(8) , years INTEGER ) "
+    "PRIMARY KEY ( name ) ;";
+
+const std::string kAnimals =
+    " name | kind | years\n"
+    "------+------+-------\n"
+    " Joe  | cat  |     4\n"
+    " Rex  | dog  |    11\n"
+    "(2 rows)\n";
+
+TEST_F(ShellTest, PrintsWhatShowShowsAndEachRefusalWithItsFileAndLine) {
+  const std::vector<std::string> lines = {
+      kCreate,
+      "INSERT INTO animals VALUES FROM ( Joe , cat , 4 ) ;",
+      "INSERT INTO animals VALUES FROM ( Joe , dog , 2 ) ;",
+      "-- a comment",
+      "INSERT INTO animals VALUES FROM ( Rex , dog , 011 ) ;",
+      "SHOW animals ;",
+      "SHOW dogs ;",
+      "UPDATE animals SET ( years = four ) ;",
+      "",
+  };
+  writeScript("script.txt", lines);
+  ProcessResult shell = run({"script.txt"});
+  EXPECT_EQ(shell.exitStatus, 1);
+  EXPECT_EQ(shell.standardOutput, kAnimals);
+  EXPECT_EQ(shell.standardError,
+            "script.txt:3: Error: animals already holds the key name = Joe\n"
+            "script.txt:7: Error: no relation named dogs\n"
+            "script.txt:8: Error: \"four\" is not an INTEGER (attribute years)\n");
+  EXPECT_EQ(saveFile(), joinLines(lines));
+}
+
+TEST_F(ShellTest, ExitStatusSaysWhetherAStatementFailedAndBailStopsAtTheFirst) {
+  const std::string fails = "SHOW dogs ;";
+  const std::string shows = "SHOW animals ;";
+  const std::string empty = " a\n---\n(0 rows)\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> lines;
+    int status;
+    std::string output;
+    std::string errors;
+    std::size_t linesRead;
+  };
+  const Case cases[] = {
+      {{}, {"CREATE TABLE animals ( a INTEGER ) ;", shows}, 0, empty, "", 2},
+      {{},
+       {fails, "CREATE TABLE animals ( a INTEGER ) ;", shows},
+       1,
+       empty,
+       "-:1: Error: no relation named dogs\n",
+       3},
+      {{"--bail"},
+       {"CREATE TABLE animals ( a INTEGER ) ;", fails, shows},
+       1,
+       "",
+       "-:2: Error: no relation named dogs\n",
+       2},
+      {{"--bail"}, {"CREATE TABLE animals ( a INTEGER ) ;", shows}, 0, empty, "", 2},
+      {{}, {"CREATE TABLE animals ( a INTEGER ) ;", "EXIT ;", shows}, 0, "", "", 2},
+      // Refused, and still the end of the session.
+      {{},
+       {"EXIT now ;", shows},
+       1,
+       "",
+       "-:1: Error: expected \";\" at token 2, found \"now\"\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    removeSaveFile();
+    ProcessResult shell = run(c.arguments, joinLines(c.lines));
+    const std::string& shown = c.lines[c.linesRead - 1];
+    EXPECT_EQ(shell.exitStatus, c.status) << shown;
+    EXPECT_EQ(shell.standardOutput, c.output) << shown;
+    EXPECT_EQ(shell.standardError, c.errors) << shown;
+    std::vector<std::string> read(c.lines.begin(), c.lines.begin() + c.linesRead);
+    EXPECT_EQ(saveFile(), joinLines(read)) << shown;
+  }
+}
+
+TEST_F(ShellTest, AFailureInAnyFileOfTheRunGivesStatus1) {
+  writeScript("first.txt", {"SHOW dogs ;"});
+  writeScript("second.txt", {"CREATE TABLE dogs ( name VARCHAR(5) ) ;", "SHOW dogs ;"});
+  ProcessResult shell = run({"first.txt", "second.txt"});
+  EXPECT_EQ(shell.exitStatus, 1);
+  EXPECT_EQ(shell.standardOutput, " name\n------\n(0 rows)\n");
+  EXPECT_EQ(shell.standardError, "first.txt:1: Error: no relation named dogs\n");
+}
+
+TEST_F(ShellTest, ReplayingTheSaveFileRebuildsTheSameTables) {
+  writeFile(directory / "owners.csv", "owner,pet\r\nAnn,Joe\r\n\"Lee, B\",Rex\r\n");
+  writeScript("more.txt", {"INSERT INTO animals VALUES FROM ( Tom , cat , 1 ) ;"});
+  const std::vector<std::string> lines = {
+      kCreate,
+      "INSERT INTO animals VALUES FROM ( Joe , cat , 3 ) ;",
+      "INSERT INTO animals VALUES FROM ( Rex , dog , 11 ) ;",
+      "INSERT INTO animals VALUES FROM ( Rex , cat , 1 ) ;",
+      "UPDATE animals SET ( years = 4 ) WHERE ( name Joe = ) ;",
+      ".read more.txt",
+      "DELETE FROM animals WHERE ( name Tom = ) ;",
+      ".import owners.csv owners",
+      "CREATE TABLE gone ( a INTEGER ) ;",
+      "DROP TABLE gone ;",
+  };
+  writeScript("script.txt", lines);
+  ASSERT_EQ(run({"script.txt"}).exitStatus, 1);
+  // The lines .read ran are not in the log: its .read line stands for them.
+  ASSERT_EQ(saveFile(), joinLines(lines));
+
+  std::filesystem::rename(directory / "savefile.txt", directory / "replay.txt");
+  writeScript("show.txt", {".tables", "SHOW animals ;", "SHOW owners ;"});
+  ProcessResult replay = run({"replay.txt", "show.txt"});
+  EXPECT_EQ(replay.standardOutput, "animals\nowners\n" + kAnimals +
+                                       " owner  | pet\n"
+                                       "--------+-----\n"
+                                       " Ann    | Joe\n"
+                                       " Lee, B | Rex\n"
+                                       "(2 rows)\n");
+  EXPECT_EQ(replay.standardError,
+            "replay.txt:4: Error: animals already holds the key name = Rex\n");
+}
+
+TEST_F(ShellTest, ReportsAFailedSaveOnStandardError) {
+  std::filesystem::create_directory(directory / "savefile.txt");
+  ProcessResult shell = run({}, "CREATE TABLE a ( b INTEGER ) ;\nEXIT ;\n");
+  EXPECT_EQ(shell.exitStatus, 1);
+  EXPECT_EQ(shell.standardOutput, "");
+  EXPECT_EQ(shell.standardError, "minidb-shell: cannot save savefile.txt: Is a directory\n");
+  EXPECT_TRUE(std::filesystem::is_directory(directory / "savefile.txt"));
+}
+
+}  // namespace
+}  // namespace minidb::testing
