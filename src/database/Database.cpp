@@ -11,6 +11,8 @@
 
 #include "database/Catalog.h"
 #include "database/ChangeStatements.h"
+#include "database/FileStatements.h"
+#include "database/RelationFile.h"
 #include "database/Values.h"
 #include "interpreter/Statement.h"
 
@@ -55,16 +57,6 @@ std::string notYetSupported(const Statement& statement) {
   if (const auto* show = std::get_if<ShowStatement>(&statement)) {
     const bool name = show->expression.size() == 1 && !show->expression.front().quoted;
     return name ? "" : "relation expressions are not supported yet";
-  }
-  if (const auto* file = std::get_if<FileStatement>(&statement)) {
-    switch (file->kind) {
-      case FileStatement::Kind::kSave:
-        return "SAVE is not supported yet";
-      case FileStatement::Kind::kOpen:
-        return "OPEN is not supported yet";
-      case FileStatement::Kind::kClose:
-        return "CLOSE is not supported yet";
-    }
   }
   return "";
 }
@@ -287,6 +279,13 @@ ExecuteResult Database::executeUnlogged(const std::string& line) {
               return update(s.catalog, read, error);
             } else if constexpr (std::is_same_v<Read, DeleteStatement>) {
               return deleteFrom(s.catalog, read, error);
+            } else if constexpr (std::is_same_v<Read, FileStatement>) {
+              return carryOutFileStatement(
+                  s.catalog, read,
+                  [&s](Relation relation, std::string& why) {
+                    return s.add(std::move(relation), why);
+                  },
+                  error);
             } else if constexpr (std::is_same_v<Read, ShowStatement>) {
               if (s.show(read, result)) return true;
               error = result.error;
@@ -329,17 +328,7 @@ const Relation* Database::findRelation(const std::string& name) const {
 
 std::string Database::schema(const std::string& name) const {
   const Relation* relation = state->catalog.findRelation(name);
-  if (relation == nullptr) return "";
-  std::string text = "CREATE TABLE " + name + " (";
-  std::string key;
-  const std::vector<Attribute>& attributes = relation->attributeList();
-  for (std::size_t k = 0; k < attributes.size(); ++k) {
-    text += (k == 0 ? " " : " , ") + attributes[k].getName() + " " + attributes[k].getType();
-    if (attributes[k].isKey()) key += (key.empty() ? " " : " , ") + attributes[k].getName();
-  }
-  text += " )";
-  if (!key.empty()) text += " PRIMARY KEY (" + key + " )";
-  return text + " ;";
+  return relation == nullptr ? "" : createTableText(*relation);
 }
 
 ExecuteResult Database::addRelation(Relation relation) {

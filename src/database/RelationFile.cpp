@@ -1,6 +1,9 @@
 #include "database/RelationFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -170,10 +173,17 @@ bool saveRelationFile(const Relation& relation, const std::string& path, std::st
   try {
     if (replaceFile(path, relationFileText(relation), number)) return true;
   } catch (const std::bad_alloc&) {
-    error = kOutOfMemoryError + std::string("; the old file stays as it was");
-    return false;
+    number = ENOMEM;
   }
-  error = "cannot write " + path + ": " + std::strerror(number) + "; the old file stays as it was";
+  // A failed replacement leaves whatever stood at `path` untouched.
+  struct stat old {};
+  const bool hadFile = ::stat(path.c_str(), &old) == 0;
+  try {
+    error = "cannot save " + relation.getTableName() + " to " + path + ": " +
+            std::strerror(number) + (hadFile ? "; the old " + path + " stays as it was" : "");
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemoryError;
+  }
   return false;
 }
 
