@@ -27,6 +27,8 @@ CASES = (
     + ["read_statement/insert"]
     + [f"save/{n}" for n in (10000, 1000000)]
     + [f"open/{n}" for n in (10000, 1000000)]
+    + [f"execute_saved_lines/{n}" for n in (10000, 1000000)]
+    + [f"add_relation/{n}" for n in (10000, 1000000)]
 )
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

@@ -55,8 +55,13 @@ bool isIntegerShaped(std::string_view text) {
   return true;
 }
 
+// A loop rather than find_first_of, which looks each byte up in the set
+// with a call of its own.
 bool holdsLineBreakOrNul(std::string_view text) {
-  return text.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos;
+  for (char c : text) {
+    if (c == '\n' || c == '\r' || c == '\0') return true;
+  }
+  return false;
 }
 
 }  // namespace
