@@ -1,11 +1,14 @@
 // A process killed while it saves a relation leaves "r.db" as the complete
-// old file or the complete new one, and no other file beside it.
+// old file or the complete new one, and beside it at most the complete new
+// file under its temporary name, when the kill fell between naming it and
+// renaming it into place; the next save removes that.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -78,6 +81,7 @@ std::vector<std::string> filesIn(const std::filesystem::path& directory) {
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
     names.push_back(entry.path().filename().string());
   }
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -101,7 +105,12 @@ TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileAndNothingElse) {
     std::this_thread::sleep_for(round * k / kKills + round * (k % 2));
     kill(child);
 
-    EXPECT_EQ(filesIn(directory.path()), std::vector<std::string>{"r.db"}) << "kill " << k;
+    // A kill between naming the complete new file and renaming it over the
+    // old one leaves it under its temporary name, for the next save to remove.
+    std::vector<std::string> files = filesIn(directory.path());
+    const std::string temporary = "r.db.tmp." + std::to_string(child.pid) + ".";
+    const bool left = files.size() == 2 && files[1].substr(0, temporary.size()) == temporary;
+    EXPECT_TRUE(files == std::vector<std::string>{"r.db"} || left) << "kill " << k;
     Database database;
     const ExecuteResult opened = database.execute("OPEN r ;");
     ASSERT_TRUE(opened.succeeded) << "kill " << k << ": " << opened.error;
@@ -112,7 +121,35 @@ TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileAndNothingElse) {
     for (const std::string& generation : generations) {
       ASSERT_EQ(generation, generations.front()) << "kill " << k;
     }
+    if (left) {
+      ASSERT_TRUE(database.execute("SAVE r ;").succeeded);
+      EXPECT_EQ(filesIn(directory.path()), std::vector<std::string>{"r.db"}) << "kill " << k;
+    }
   }
+}
+
+TEST(SaveKillTest, ASaveRemovesTheTemporariesThatKilledSavesLeft) {
+  testing::TemporaryDirectory directory;
+  testing::WorkingDirectory inDirectory(directory.path());
+  // A process that has ended, and one that lives: this test's parent.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+  const std::string dead = "r.db.tmp." + std::to_string(ended) + ".0";
+  const std::string alive = "r.db.tmp." + std::to_string(::getppid()) + ".1";
+  const std::string others[] = {"s.db.tmp." + std::to_string(ended) + ".0",
+                                "r.db.tmp." + std::to_string(ended), "r.db.tmp.x.0"};
+  for (const std::string& name : {dead, alive}) testing::writeFile(directory / name, "half");
+  for (const std::string& name : others) testing::writeFile(directory / name, "other");
+
+  Database database;
+  ASSERT_TRUE(database.execute("CREATE TABLE r ( a INTEGER ) ;").succeeded);
+  ASSERT_TRUE(database.execute("SAVE r ;").succeeded);
+  std::vector<std::string> expected = {"r.db", alive, others[0], others[1], others[2]};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filesIn(directory.path()), expected);
 }
 
 }  // namespace
