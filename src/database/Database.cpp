@@ -1,5 +1,6 @@
 #include "database/Database.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -11,6 +12,8 @@
 
 #include "database/Catalog.h"
 #include "database/ChangeStatements.h"
+#include "database/FileStatements.h"
+#include "database/RelationFile.h"
 #include "database/Values.h"
 #include "interpreter/Statement.h"
 
@@ -56,16 +59,6 @@ std::string notYetSupported(const Statement& statement) {
   if (const auto* show = std::get_if<ShowStatement>(&statement)) {
     const bool name = show->expression.size() == 1 && !show->expression.front().quoted;
     return name ? "" : "relation expressions are not supported yet";
-  }
-  if (const auto* file = std::get_if<FileStatement>(&statement)) {
-    switch (file->kind) {
-      case FileStatement::Kind::kSave:
-        return "SAVE is not supported yet";
-      case FileStatement::Kind::kOpen:
-        return "OPEN is not supported yet";
-      case FileStatement::Kind::kClose:
-        return "CLOSE is not supported yet";
-    }
   }
   return "";
 }
@@ -227,11 +220,12 @@ bool Database::State::add(Relation relation, std::string& error) {
     const ValueType type = types[k];
     for (int row = 0; row < rows; ++row) {
       const std::string& cell = attribute.cells()[static_cast<std::size_t>(row)];
-      const bool fine =
-          type.kind == ColumnType::kInteger
-              ? isCanonicalInteger(cell)
-              : cell.size() <= static_cast<std::size_t>(type.size) &&
-                    cell.find_first_of(std::string_view("\n\r\0", 3)) == std::string::npos;
+      const bool fine = type.kind == ColumnType::kInteger
+                            ? isCanonicalInteger(cell)
+                            : cell.size() <= static_cast<std::size_t>(type.size) &&
+                                  std::none_of(cell.begin(), cell.end(), [](char c) {
+                                    return c == '\n' || c == '\r' || c == '\0';
+                                  });
       if (fine) continue;
       std::string value = cell;
       if (!checkValue(type, value, attribute.getName(), error)) return false;
@@ -311,6 +305,11 @@ ExecuteResult Database::State::carryOut(Statement& statement) {
           return update(s.catalog, read, error);
         } else if constexpr (std::is_same_v<Read, DeleteStatement>) {
           return deleteFrom(s.catalog, read, error);
+        } else if constexpr (std::is_same_v<Read, FileStatement>) {
+          return carryOutFileStatement(
+              s.catalog, read,
+              [&s](Relation relation, std::string& why) { return s.add(std::move(relation), why); },
+              error);
         } else if constexpr (std::is_same_v<Read, ShowStatement>) {
           if (s.show(read, result)) return true;
           error = result.error;
@@ -347,17 +346,7 @@ const Relation* Database::findRelation(const std::string& name) const {
 
 std::string Database::schema(const std::string& name) const {
   const Relation* relation = state->catalog.findRelation(name);
-  if (relation == nullptr) return "";
-  std::string text = "CREATE TABLE " + name + " (";
-  std::string key;
-  const std::vector<Attribute>& attributes = relation->attributeList();
-  for (std::size_t k = 0; k < attributes.size(); ++k) {
-    text += (k == 0 ? " " : " , ") + attributes[k].getName() + " " + attributes[k].getType();
-    if (attributes[k].isKey()) key += (key.empty() ? " " : " , ") + attributes[k].getName();
-  }
-  text += " )";
-  if (!key.empty()) text += " PRIMARY KEY (" + key + " )";
-  return text + " ;";
+  return relation == nullptr ? "" : createTableText(*relation);
 }
 
 ExecuteResult Database::addRelation(Relation relation) {

@@ -5,9 +5,10 @@
 //
 // Every line handed to execute is appended to the engine's command log before
 // it runs, accepted or not; executeUnlogged runs a line without logging it
-// (the lines of a file the shell reads with .read, the statements of a
-// relation file), and log records a line that is not a statement (a shell
-// command). The log is written with saveLog.
+// (the lines of a file the shell reads with .read), and log records a line
+// that is not a statement (a shell command). The log is written with
+// saveLog. OPEN reads the statements of its relation file itself, and logs
+// only its own line.
 //
 // A relation's key is the set of its attributes flagged as key
 // (Attribute::isKey), or all its attributes when none is. No two tuples of a

@@ -1,7 +1,11 @@
 #include "database/RelationFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -170,10 +174,17 @@ bool saveRelationFile(const Relation& relation, const std::string& path, std::st
   try {
     if (replaceFile(path, relationFileText(relation), number)) return true;
   } catch (const std::bad_alloc&) {
-    error = kOutOfMemoryError + std::string("; the old file stays as it was");
-    return false;
+    number = ENOMEM;
   }
-  error = "cannot write " + path + ": " + std::strerror(number) + "; the old file stays as it was";
+  // A failed replacement leaves whatever stood at `path` untouched.
+  struct stat old {};
+  const bool hadFile = ::stat(path.c_str(), &old) == 0;
+  try {
+    error = "cannot save " + relation.getTableName() + " to " + path + ": " +
+            std::strerror(number) + (hadFile ? "; the old " + path + " stays as it was" : "");
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemoryError;
+  }
   return false;
 }
 
@@ -240,9 +251,10 @@ std::optional<Relation> readRelationFileText(std::string_view text, const std::s
 
   // Every INSERT line is longer than 8 bytes: a count that says otherwise
   // reserves no more than the file can fill.
-  const std::size_t expected = std::min(tuples, body.size() / 8);
-  std::vector<std::vector<std::string>> columns(attributes.size());
-  for (std::vector<std::string>& column : columns) column.reserve(expected);
+  const std::size_t expected =
+      std::min({tuples, body.size() / 8, static_cast<std::size_t>(INT_MAX)});
+  for (Attribute& attribute : attributes) attribute.reserveCells(static_cast<int>(expected));
+  const std::size_t width = attributes.size();
   std::size_t read = 0;
   while (at < body.size()) {
     if (!readNextLine()) return lineError(what);
@@ -250,15 +262,16 @@ std::optional<Relation> readRelationFileText(std::string_view text, const std::s
     if (insert == nullptr || insert->relation.text != table) {
       return lineError("expected an INSERT INTO " + table + " VALUES FROM ( ... ) statement");
     }
-    if (insert->values.size() != columns.size()) {
+    if (insert->values.size() != width) {
       const std::size_t given = insert->values.size();
       return lineError(std::to_string(given) + (given == 1 ? " value" : " values") + " where " +
-                       table + " has " + std::to_string(columns.size()) + " attributes");
+                       table + " has " + std::to_string(width) + " attributes");
     }
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+    // The relation is built aside: a refusal drops it whole.
+    for (std::size_t i = 0; i < width; ++i) {
       std::string& value = insert->values[i].text;
       if (!checkValue(types[i], value, names[i], what)) return lineError(what);
-      columns[i].push_back(std::move(value));
+      attributes[i].addCell(std::move(value));
     }
     ++read;
   }
@@ -266,11 +279,6 @@ std::optional<Relation> readRelationFileText(std::string_view text, const std::s
     error = damaged + "its checksum line counts " + std::to_string(tuples) + ", it holds " +
             std::to_string(read);
     return std::nullopt;
-  }
-  for (std::size_t i = 0; i < attributes.size(); ++i) {
-    attributes[i].reserveCells(static_cast<int>(read));
-    for (std::string& cell : columns[i]) attributes[i].addCell(std::move(cell));
-    std::vector<std::string>().swap(columns[i]);
   }
   return Relation(name, std::move(attributes));
 }

@@ -55,6 +55,8 @@ bool isIntegerShaped(std::string_view text) {
   return true;
 }
 
+// A loop rather than find_first_of, which looks each byte up in the set
+// with a call of its own.
 bool holdsLineBreakOrNul(std::string_view text) {
   for (char c : text) {
     if (c == '\n' || c == '\r' || c == '\0') return true;

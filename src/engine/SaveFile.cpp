@@ -1,5 +1,6 @@
 #include "engine/SaveFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace minidb {
 
@@ -175,11 +177,56 @@ bool replaceThroughNamedFile(int directory, const std::string& name, std::string
   return false;
 }
 
+// The process whose temporary `entry` is, when it is one of `name`'s; 0
+// otherwise.
+pid_t temporaryOwner(std::string_view entry, const std::string& name) {
+  const std::string prefix = name + ".tmp.";
+  if (entry.substr(0, prefix.size()) != prefix) return 0;
+  entry.remove_prefix(prefix.size());
+  long long pid = 0;
+  std::size_t digits = 0;
+  while (digits < entry.size() && entry[digits] >= '0' && entry[digits] <= '9' && digits < 10) {
+    pid = pid * 10 + (entry[digits] - '0');
+    ++digits;
+  }
+  if (digits == 0 || digits == entry.size() || entry[digits] != '.') return 0;
+  entry.remove_prefix(digits + 1);
+  if (entry.empty() || entry.size() > 3) return 0;
+  for (char c : entry) {
+    if (c < '0' || c > '9') return 0;
+  }
+  return pid > 0 && pid <= 0x7fffffff ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the temporaries of `name` that a process killed while replacing
+// it left behind: those whose process no longer exists. A temporary gets
+// its name only in the last steps of a replacement, linked just before it is
+// renamed into place, so a process killed in between leaves it.
+void removeLeftTemporaries(int directory, const std::string& name) {
+  const int listing = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = ::fdopendir(listing);
+  if (entries == nullptr) {
+    ::close(listing);
+    return;
+  }
+  std::vector<std::string> left;
+  while (const dirent* entry = ::readdir(entries)) {
+    const pid_t owner = temporaryOwner(entry->d_name, name);
+    if (owner != 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) {
+      left.emplace_back(entry->d_name);
+    }
+  }
+  ::closedir(entries);
+  for (const std::string& temporary : left) ::unlinkat(directory, temporary.c_str(), 0);
+}
+
 bool replace(const std::string& path, std::string_view contents, int& error) {
   FileSizeSignalGuard fileSizeGuard;
   Place place = placeOf(path);
   Descriptor directory(::open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!directory.isOpen()) return failed(error);
+  removeLeftTemporaries(directory.get(), place.name);
 
   std::optional<mode_t> mode;
   struct stat old;

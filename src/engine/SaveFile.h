@@ -17,8 +17,12 @@ namespace minidb {
 // Where the system offers unnamed files (Linux's O_TMPFILE) the new file has
 // no name until it is complete, so a process killed while writing leaves
 // nothing behind; elsewhere it is written under a temporary name beside
-// `path`, which is removed on every failure. A write past the process's file
-// size limit fails with EFBIG instead of ending the process.
+// `path`, which is removed on every failure. Either way the complete file is
+// named "NAME.tmp.PID.N" for the moment between naming it and renaming it
+// over `path`, which no system call spans; a temporary of `path` whose
+// process no longer exists, left by a kill in that moment, is removed by the
+// next replacement of `path`. A write past the process's file size limit
+// fails with EFBIG instead of ending the process.
 //
 // Returns false, with `error` set to the errno of the step that failed, when
 // a step fails; `path` is then untouched and no temporary file is left, except

@@ -148,9 +148,6 @@ TEST_F(DatabaseTest, Refusals) {
       {"cats <- animals ;", "relation expressions are not supported yet"},
       {"INSERT INTO animals VALUES FROM RELATION animals ;",
        "relation expressions are not supported yet"},
-      {"SAVE animals ;", "SAVE is not supported yet"},
-      {"OPEN animals ;", "OPEN is not supported yet"},
-      {"CLOSE animals ;", "CLOSE is not supported yet"},
   };
   for (const Step& step : refused) {
     EXPECT_EQ(run(step.line), step.error) << step.line;

@@ -252,8 +252,8 @@ TEST(RelationFileTest, RefusesWhatIsNoRelationFile) {
 
   EXPECT_FALSE(
       saveRelationFile(testing::awkwardValues(), (directory / "no/people.db").string(), error));
-  EXPECT_EQ(error, "cannot write " + (directory / "no/people.db").string() +
-                       ": No such file or directory; the old file stays as it was");
+  EXPECT_EQ(error, "cannot save people to " + (directory / "no/people.db").string() +
+                       ": No such file or directory");
 }
 
 }  // namespace

@@ -189,9 +189,16 @@ TEST_F(EndingTest, AKillDuringTheSaveLeavesTheOldFileOrTheNewAndNothingElse) {
     shell.wait();
     std::string saved = saveFile();
     EXPECT_TRUE(saved == oldLog || saved == newLog) << "kill " << attempt << ": " << saved.size();
-    EXPECT_EQ(entries(), (std::vector<std::string>{"savefile.txt", "script.txt"}))
+    // A kill between naming the complete new file and renaming it over the
+    // old one leaves it under its temporary name; the next save removes it.
+    std::vector<std::string> names = entries();
+    const std::string temporary = "savefile.txt.tmp." + std::to_string(shell.processId()) + ".";
+    std::erase_if(names, [&](const std::string& name) { return name.starts_with(temporary); });
+    EXPECT_EQ(names, (std::vector<std::string>{"savefile.txt", "script.txt"}))
         << "kill " << attempt;
   }
+  { RunningProgram(kShell, {"--report", "script.txt"}, directory.path(), options).wait(); }
+  EXPECT_EQ(entries(), (std::vector<std::string>{"savefile.txt", "script.txt"}));
 }
 
 }  // namespace

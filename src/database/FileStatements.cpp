@@ -1,0 +1,67 @@
+#include "database/FileStatements.h"
+
+#include <optional>
+#include <utility>
+
+#include "database/ChangeStatements.h"
+#include "database/RelationFile.h"
+#include "database/Values.h"
+
+namespace minidb {
+
+namespace {
+
+// The reader takes only valid names for a relation; checked once more here,
+// since this name becomes a path.
+bool checkedName(const std::string& name, std::string& error) {
+  if (isValidName(name)) return true;
+  error = quoted(name) + " is not a valid relation name";
+  return false;
+}
+
+bool save(const Catalog& catalog, const std::string& name, std::string& error) {
+  const Relation* relation = catalog.findRelation(name);
+  if (relation == nullptr) {
+    error = noRelationNamed(name);
+    return false;
+  }
+  return saveRelationFile(*relation, relationFilePath(name), error);
+}
+
+bool open(const Catalog& catalog, const std::string& name, const EnterRelation& enter,
+          std::string& error) {
+  if (catalog.findRelation(name) != nullptr) {
+    error = "a relation named " + name + " already exists";
+    return false;
+  }
+  const std::string path = relationFilePath(name);
+  std::optional<Relation> relation = openRelationFile(path, name, error);
+  if (!relation) return false;
+  // The file holds what the writer wrote; the key is the catalog's to check.
+  if (enter(std::move(*relation), error)) return true;
+  error = path + ": " + error;
+  return false;
+}
+
+}  // namespace
+
+std::string relationFilePath(const std::string& name) { return name + ".db"; }
+
+bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement,
+                           const EnterRelation& enter, std::string& error) {
+  const std::string& name = statement.relation.text;
+  if (!checkedName(name, error)) return false;
+  switch (statement.kind) {
+    case FileStatement::Kind::kSave:
+      return save(catalog, name, error);
+    case FileStatement::Kind::kOpen:
+      return open(catalog, name, enter, error);
+    case FileStatement::Kind::kClose:
+      if (!save(catalog, name, error)) return false;
+      catalog.drop(name);
+      return true;
+  }
+  return false;
+}
+
+}  // namespace minidb
