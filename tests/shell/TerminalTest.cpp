@@ -237,24 +237,40 @@ TEST_F(TerminalTest, TheUpArrowRecallsTheLastLineAndRunningItGivesItsOutputAgain
   EXPECT_EQ(saveFile(), "SHOW Dogs ;\nSHOW Dogs ;\n");
 }
 
+// Typed text other than ASCII reaches the shell, and comes back from the
+// history, byte for byte, whatever locale the shell was started in.
+TEST_F(TerminalTest, TheEditorPassesOnTextBeyondAsciiUnchanged) {
+  echoing = true;
+  const std::string line = "SHOW D\xc3\xb6gs \xe2\x82\xac ;";
+  runInTerminal({}, {{kPrompt, line + "\n"},
+                     {kNextPrompt, std::string(kUpArrow) + "\n"},
+                     {kNextPrompt, {kEndOfInput}}});
+  EXPECT_EQ(saveFile(), joinLines({line, line}));
+  EXPECT_EQ(history(), joinLines({line, line}));
+}
+
 TEST_F(TerminalTest, TheHistoryIsKeptAcrossSessionsInAFileOnlyItsOwnerReads) {
   echoing = true;
-  // Lines as typed, blanks and all; an empty line is not kept.
+  // Lines as typed, blanks and all; an empty line is not kept, so the up
+  // arrow after one recalls the line before it.
   runInTerminal({}, {{kPrompt, "SHOW  First ;\n"},
-                     {kNextPrompt, "\n"},
                      {kNextPrompt, "SHOW Second ;\n"},
+                     {kNextPrompt, "\n"},
+                     {kNextPrompt, std::string(kUpArrow) + "\n"},
                      {kNextPrompt, {kEndOfInput}}});
-  EXPECT_EQ(history(), "SHOW  First ;\nSHOW Second ;\n");
+  EXPECT_EQ(saveFile(), "SHOW  First ;\nSHOW Second ;\n\nSHOW Second ;\n");
+  EXPECT_EQ(history(), "SHOW  First ;\nSHOW Second ;\nSHOW Second ;\n");
   EXPECT_EQ(std::filesystem::status(historyFile).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   // The next session recalls the last session's lines and adds its own.
   removeSaveFile();
-  TerminalRun next = runInTerminal(
-      {}, {{kPrompt, std::string(kUpArrow) + kUpArrow + "\n"}, {kNextPrompt, {kEndOfInput}}});
+  TerminalRun next =
+      runInTerminal({}, {{kPrompt, std::string(kUpArrow) + kUpArrow + kUpArrow + "\n"},
+                         {kNextPrompt, {kEndOfInput}}});
   EXPECT_EQ(next.exitStatus, 0);
   EXPECT_EQ(saveFile(), "SHOW  First ;\n");
-  EXPECT_EQ(history(), "SHOW  First ;\nSHOW Second ;\nSHOW  First ;\n");
+  EXPECT_EQ(history(), "SHOW  First ;\nSHOW Second ;\nSHOW Second ;\nSHOW  First ;\n");
 }
 
 TEST_F(TerminalTest, TheHistoryFileKeepsTheLastThousandLines) {
