@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,15 @@ struct Typed {
 };
 
 Typed typed;
+
+// The terminal's end-of-input character (Ctrl-D), 0 when it has none.
+unsigned char endOfInputKey = 0;
+
+// Whether the editor has taken a key since the prompt was shown: until it
+// has, its count of the characters in the line is that of the line before.
+bool keyTakenSincePrompt = false;
+
+bool lineIsEmpty() { return !keyTakenSincePrompt || rl_end == 0; }
 
 // The editor decodes what is typed, and encodes what it draws and hands
 // over, in the character set of the user's locale, while the rest of the
@@ -88,10 +98,16 @@ bool readByte(unsigned char& byte) {
 // locale; bytes that form no character are dropped, as the editor's own
 // reading drops them. A stop signal reads as the end of input, which
 // returns control from the editor to nextLine, where the signal is seen.
+// The end-of-input key at an empty line ends the input here, before the
+// editor could draw it as "^D".
 int readKey(FILE* /*unused*/) {
   std::mbstate_t state{};
   unsigned char byte = 0;
   while (readByte(byte)) {
+    if (byte == endOfInputKey && endOfInputKey != 0 && lineIsEmpty()) {
+      typed.inputEnded = true;
+      return EOF;
+    }
     wchar_t character = 0;
     char encoded = static_cast<char>(byte);
     std::size_t decoded = std::mbrtowc(&character, &encoded, 1, &state);
@@ -133,6 +149,10 @@ EditedLines::EditedLines(ShellOutput& shown, std::string historyPath)
   rl_catch_signals = 0;
   rl_catch_sigwinch = 0;
   rl_readline_name = "minidb";
+  if (::tcgetattr(STDIN_FILENO, &modesFound) == 0) {
+    hasModesFound = true;
+    endOfInputKey = modesFound.c_cc[VEOF];
+  }
   rl_getc_function = readKey;
   rl_instream = stdin;
   rl_outstream = stdout;
@@ -145,6 +165,9 @@ EditedLines::EditedLines(ShellOutput& shown, std::string historyPath)
 
 EditedLines::~EditedLines() {
   hidePrompt();
+  // The editor's modes between lines are its own idea of a normal terminal
+  // (output line ends as "\r\n", for one); the terminal gets its own back.
+  if (hasModesFound) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modesFound);
   if (historyFile.empty() || typedLines.empty()) return;
   try {
     appendHistory(historyFile, std::vector<std::string>(typedLines.begin(), typedLines.end()));
@@ -193,6 +216,7 @@ LineSource::Next EditedLines::nextLine(std::string& line) {
     }
     EditorLocale locale;
     rl_callback_read_char();
+    keyTakenSincePrompt = true;
     std::fflush(rl_outstream);
   }
 }
@@ -202,6 +226,7 @@ void EditedLines::showPrompt() {
   output.flush();
   EditorLocale locale;
   rl_callback_handler_install(kPrompt, lineTyped);
+  keyTakenSincePrompt = false;
   std::fflush(rl_outstream);
   prompting = true;
   // The editor ends the prompt's line when Enter is typed.

@@ -9,6 +9,8 @@
 // the read loop as it is without the editor.
 #pragma once
 
+#include <termios.h>
+
 #include <deque>
 #include <memory>
 #include <string>
@@ -50,6 +52,9 @@ class EditedLines : public LineSource {
   // This session's lines, the most the file keeps.
   std::deque<std::string> typedLines;
   bool prompting = false;
+  // The terminal's modes when the editor started.
+  termios modesFound{};
+  bool hasModesFound = false;
 };
 
 // The lines someone types at the terminal `descriptor`: through the editor

@@ -46,8 +46,8 @@ struct Step {
 
 struct TerminalRun {
   int exitStatus = -1;
-  std::string output;            // standard output and error, as the terminal shows them
-  tcflag_t localModesAfter = 0;  // the terminal's c_lflag once the shell has exited
+  std::string output;    // standard output and error, as the terminal shows them
+  termios modesAfter{};  // the terminal's modes once the shell has exited
 };
 
 // How many times `text` holds `part`.
@@ -106,7 +106,7 @@ class TerminalTest : public ShellTest {
     }
     result.output = readUntilClosed(terminal, pid, std::move(steps));
     termios after{};
-    if (::tcgetattr(terminal, &after) == 0) result.localModesAfter = after.c_lflag;
+    if (::tcgetattr(terminal, &after) == 0) result.modesAfter = after;
     ::close(terminal);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -201,6 +201,17 @@ TEST_F(TerminalTest, EndOfInputAtThePromptEndsItsLine) {
   TerminalRun shell = runInTerminal({}, std::string("SHOW Dogs ;\n") + kEndOfInput);
   EXPECT_EQ(shell.exitStatus, 0);
   EXPECT_EQ(shell.output, "minidb> TokenList: SHOW  Dogs  ;  \nminidb> \n");
+  EXPECT_EQ(saveFile(), "SHOW Dogs ;\n");
+
+  // The editor draws the line being typed, but not the key that ends the
+  // input. (Its terminal modes, in place until the shell ends, end lines
+  // with "\r\n".)
+  echoing = true;
+  removeSaveFile();
+  TerminalRun edited =
+      runInTerminal({}, {{kPrompt, "SHOW Dogs ;\n"}, {kNextPrompt, {kEndOfInput}}});
+  EXPECT_EQ(edited.exitStatus, 0);
+  EXPECT_EQ(edited.output, "minidb> SHOW Dogs ;\r\nTokenList: SHOW  Dogs  ;  \r\nminidb> \n");
   EXPECT_EQ(saveFile(), "SHOW Dogs ;\n");
 }
 
@@ -317,8 +328,10 @@ TEST_F(TerminalTest, AStopSignalAtThePromptSavesAndLeavesTheTerminalAsItWas) {
     EXPECT_EQ(shell.exitStatus, 128 + signalNumber) << shell.output;
     EXPECT_EQ(saveFile(), "SHOW Dogs ;\n") << signalNumber;
     EXPECT_EQ(history(), "SHOW Dogs ;\n") << signalNumber;
-    // The editor's raw mode is undone: the line discipline and echo are back.
-    EXPECT_EQ(shell.localModesAfter & (ICANON | ECHO | ISIG), ICANON | ECHO | ISIG) << signalNumber;
+    // The terminal is left in the modes it had, not in the editor's.
+    EXPECT_EQ(shell.modesAfter.c_lflag, static_cast<tcflag_t>(ICANON | ISIG | ECHO));
+    EXPECT_EQ(shell.modesAfter.c_iflag, static_cast<tcflag_t>(ICRNL));
+    EXPECT_EQ(shell.modesAfter.c_oflag, 0u);
   }
 }
 
