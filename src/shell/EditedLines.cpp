@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -43,6 +44,24 @@ unsigned char endOfInputKey = 0;
 bool keyTakenSincePrompt = false;
 
 bool lineIsEmpty() { return !keyTakenSincePrompt || rl_end == 0; }
+
+// The size of the terminal's window as the editor knows it. The editor,
+// which has no SIGWINCH handler of its own here, looks it up at each prompt
+// and is told of a change before it takes the next key.
+winsize knownWindow{};
+
+winsize currentWindow() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return knownWindow;
+  return size;
+}
+
+void followWindowSize() {
+  winsize size = currentWindow();
+  if (size.ws_col == knownWindow.ws_col && size.ws_row == knownWindow.ws_row) return;
+  knownWindow = size;
+  rl_resize_terminal();
+}
 
 // The editor decodes what is typed, and encodes what it draws and hands
 // over, in the character set of the user's locale, while the rest of the
@@ -104,6 +123,7 @@ int readKey(FILE* /*unused*/) {
   std::mbstate_t state{};
   unsigned char byte = 0;
   while (readByte(byte)) {
+    followWindowSize();
     if (byte == endOfInputKey && endOfInputKey != 0 && lineIsEmpty()) {
       typed.inputEnded = true;
       return EOF;
@@ -144,8 +164,8 @@ void lineTyped(char* line) {
 EditedLines::EditedLines(ShellOutput& shown, std::string historyPath)
     : output(shown), historyFile(std::move(historyPath)) {
   EditorLocale locale;
-  // The shell's handlers stay in place, and the window size is looked up
-  // at each prompt.
+  // The shell's handlers stay in place (see followWindowSize for the
+  // window's size).
   rl_catch_signals = 0;
   rl_catch_sigwinch = 0;
   rl_readline_name = "minidb";
@@ -227,6 +247,7 @@ void EditedLines::showPrompt() {
   EditorLocale locale;
   rl_callback_handler_install(kPrompt, lineTyped);
   keyTakenSincePrompt = false;
+  knownWindow = currentWindow();
   std::fflush(rl_outstream);
   prompting = true;
   // The editor ends the prompt's line when Enter is typed.
