@@ -135,8 +135,8 @@ class TerminalTest : public ShellTest {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
       std::string entry = *variable;
-      if (entry.rfind("MINIDB_HISTORY=", 0) == 0 || entry.rfind("HOME=", 0) == 0 ||
-          entry.rfind("TERM=", 0) == 0) {
+      std::string name = entry.substr(0, entry.find('='));
+      if (name == "MINIDB_HISTORY" || name == "HOME" || name == "TERM" || name == "EDITRC") {
         continue;
       }
       variables.push_back(entry);
