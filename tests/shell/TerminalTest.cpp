@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,11 +38,13 @@ constexpr int kPatienceMilliseconds = 30000;
 
 // Something done at the terminal once it has shown `awaited` (searched for
 // after what the step before awaited): typing `keys`, then sending
-// `signalNumber` to the shell when it is not 0.
+// `signalNumber` to the shell when it is not 0, then running `meanwhile`
+// when there is one.
 struct Step {
   std::string awaited;
   std::string keys;
   int signalNumber = 0;
+  std::function<void()> meanwhile = nullptr;
 };
 
 struct TerminalRun {
@@ -166,6 +169,7 @@ class TerminalTest : public ShellTest {
         EXPECT_EQ(::write(terminal, step.keys.data(), step.keys.size()),
                   static_cast<ssize_t>(step.keys.size()));
         if (step.signalNumber != 0) ::kill(pid, step.signalNumber);
+        if (step.meanwhile) step.meanwhile();
       }
       int ready = ::poll(&waiting, 1, kPatienceMilliseconds);
       if (ready == 0) {
@@ -282,6 +286,17 @@ TEST_F(TerminalTest, TheHistoryIsKeptAcrossSessionsInAFileOnlyItsOwnerReads) {
   EXPECT_EQ(next.exitStatus, 0);
   EXPECT_EQ(saveFile(), "SHOW  First ;\n");
   EXPECT_EQ(history(), "SHOW  First ;\nSHOW Second ;\nSHOW Second ;\nSHOW  First ;\n");
+}
+
+// Two sessions at once: the one that ends last adds its lines to the file as
+// it finds it, after those the other added.
+TEST_F(TerminalTest, TheLinesAnotherSessionAddedMeanwhileStayInTheHistory) {
+  echoing = true;
+  writeHistory("SHOW Old ;\n");
+  runInTerminal(
+      {}, {{kPrompt, "SHOW Mine ;\n", 0, [this] { writeHistory("SHOW Old ;\nSHOW Other ;\n"); }},
+           {kNextPrompt, {kEndOfInput}}});
+  EXPECT_EQ(history(), "SHOW Old ;\nSHOW Other ;\nSHOW Mine ;\n");
 }
 
 TEST_F(TerminalTest, TheHistoryFileKeepsTheLastThousandLines) {
