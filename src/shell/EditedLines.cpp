@@ -176,7 +176,8 @@ EditedLines::EditedLines(ShellOutput& shown, std::string historyPath)
   rl_getc_function = readKey;
   rl_instream = stdin;
   rl_outstream = stdout;
-  rl_initialize();
+  if (rl_initialize() != 0) return;
+  ready = true;
   stifle_history(static_cast<int>(kHistoryLines));
   if (!historyFile.empty()) {
     for (const std::string& line : readHistory(historyFile)) add_history(line.c_str());
@@ -275,7 +276,8 @@ void EditedLines::remember(const std::string& line) {
 
 std::unique_ptr<LineSource> openTerminalLines(int descriptor, ShellOutput& output) {
   if (descriptor == STDIN_FILENO && ::isatty(STDOUT_FILENO) == 1) {
-    return std::make_unique<EditedLines>(output, historyFilePath());
+    auto editor = std::make_unique<EditedLines>(output, historyFilePath());
+    if (editor->isReady()) return editor;
   }
   return std::make_unique<TerminalLines>(descriptor, output);
 }

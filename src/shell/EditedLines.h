@@ -34,6 +34,9 @@ class EditedLines : public LineSource {
   EditedLines(const EditedLines&) = delete;
   EditedLines& operator=(const EditedLines&) = delete;
 
+  // False when the editor could not be set up; nothing may be read then.
+  bool isReady() const { return ready; }
+
   // As TerminalLines: each line after the prompt on a fresh line, Ctrl-C
   // drops the line being typed and prompts again, the other stop signals end
   // the reading. A line that is not empty joins the history as typed. Throws
@@ -51,6 +54,7 @@ class EditedLines : public LineSource {
   std::string historyFile;
   // This session's lines, the most the file keeps.
   std::deque<std::string> typedLines;
+  bool ready = false;
   bool prompting = false;
   // The terminal's modes when the editor started.
   termios modesFound{};
@@ -59,8 +63,8 @@ class EditedLines : public LineSource {
 
 // The lines someone types at the terminal `descriptor`: through the editor
 // when it is standard input and standard output is a terminal too (the
-// editor draws the line being typed there), else as TerminalLines reads
-// them. The history is kept in historyFilePath().
+// editor draws the line being typed there) and the editor starts, else as
+// TerminalLines reads them. The history is kept in historyFilePath().
 std::unique_ptr<LineSource> openTerminalLines(int descriptor, ShellOutput& output);
 
 }  // namespace minidb::shell
