@@ -97,10 +97,26 @@ class EditorLocale {
 
 locale_t EditorLocale::editing = nullptr;
 
+// Back from being stopped: the user's shell has had the terminal in its own
+// modes meanwhile, and may have drawn over the line.
+void resumeEditing() {
+  // The editor still counts the terminal as in its editing modes: out of
+  // them first, so that it sets them again.
+  rl_deprep_terminal();
+  rl_prep_terminal(1);
+  rl_forced_update_display();
+  std::fflush(rl_outstream);
+}
+
 // One byte of standard input, once there is one; false at a stop signal,
 // which ends the wait, or when the terminal gives no more input.
 bool readByte(unsigned char& byte) {
-  while (waitForInput(STDIN_FILENO)) {
+  while (true) {
+    if (!waitForInput(STDIN_FILENO)) {
+      if (!takeBackContinue()) return false;
+      resumeEditing();
+      continue;
+    }
     ssize_t count = ::read(STDIN_FILENO, &byte, 1);
     if (count == 1) return true;
     if (count < 0 && errno == EINTR) continue;
@@ -109,7 +125,6 @@ bool readByte(unsigned char& byte) {
     if (count < 0) typed.failedRead = errno;
     return false;
   }
-  return false;
 }
 
 // The editor's way of reading a key. libedit takes what this returns as a
@@ -178,6 +193,7 @@ EditedLines::EditedLines(ShellOutput& shown, std::string historyPath)
   rl_outstream = stdout;
   if (rl_initialize() != 0) return;
   ready = true;
+  watchForContinue();
   stifle_history(static_cast<int>(kHistoryLines));
   if (!historyFile.empty()) {
     for (const std::string& line : readHistory(historyFile)) add_history(line.c_str());

@@ -24,7 +24,16 @@ void takeBackInterrupt();
 
 // Waits until `fd` has input to read (or its end, or an error) and returns
 // true, or returns false as soon as a stop signal is recorded, also one that
-// arrived just before the wait.
+// arrived just before the wait, or, once watchForContinue() was called, as
+// soon as a SIGCONT is.
 bool waitForInput(int fd);
+
+// From now on records SIGCONT, which comes when the shell goes on after it
+// was stopped (Ctrl-Z, then `fg`): a line editor must then put the terminal
+// back into its own modes, which the user's shell changed meanwhile.
+void watchForContinue();
+
+// Whether a SIGCONT was recorded; forgets it.
+bool takeBackContinue();
 
 }  // namespace minidb::shell

@@ -38,14 +38,27 @@ constexpr int kPatienceMilliseconds = 30000;
 
 // Something done at the terminal once it has shown `awaited` (searched for
 // after what the step before awaited): typing `keys`, then sending
-// `signalNumber` to the shell when it is not 0, then running `meanwhile`
-// when there is one.
+// `signalNumber` to the shell when it is not 0, then running `meanwhile`,
+// when there is one, with the shell's process and the terminal's side of
+// the test.
 struct Step {
   std::string awaited;
   std::string keys;
   int signalNumber = 0;
-  std::function<void()> meanwhile = nullptr;
+  std::function<void(pid_t, int)> meanwhile = nullptr;
 };
+
+// Waits until the process `pid` has stopped; false after a few seconds.
+bool waitUntilStopped(pid_t pid) {
+  std::string statusFile = "/proc/" + std::to_string(pid) + "/stat";
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    std::string status = readFile(statusFile);
+    std::size_t nameEnd = status.rfind(')');
+    if (nameEnd != std::string::npos && status.compare(nameEnd, 3, ") T") == 0) return true;
+    ::usleep(10000);
+  }
+  return false;
+}
 
 struct TerminalRun {
   int exitStatus = -1;
@@ -169,7 +182,7 @@ class TerminalTest : public ShellTest {
         EXPECT_EQ(::write(terminal, step.keys.data(), step.keys.size()),
                   static_cast<ssize_t>(step.keys.size()));
         if (step.signalNumber != 0) ::kill(pid, step.signalNumber);
-        if (step.meanwhile) step.meanwhile();
+        if (step.meanwhile) step.meanwhile(pid, terminal);
       }
       int ready = ::poll(&waiting, 1, kPatienceMilliseconds);
       if (ready == 0) {
@@ -293,9 +306,9 @@ TEST_F(TerminalTest, TheHistoryIsKeptAcrossSessionsInAFileOnlyItsOwnerReads) {
 TEST_F(TerminalTest, TheLinesAnotherSessionAddedMeanwhileStayInTheHistory) {
   echoing = true;
   writeHistory("SHOW Old ;\n");
-  runInTerminal(
-      {}, {{kPrompt, "SHOW Mine ;\n", 0, [this] { writeHistory("SHOW Old ;\nSHOW Other ;\n"); }},
-           {kNextPrompt, {kEndOfInput}}});
+  runInTerminal({}, {{kPrompt, "SHOW Mine ;\n", 0,
+                      [this](pid_t, int) { writeHistory("SHOW Old ;\nSHOW Other ;\n"); }},
+                     {kNextPrompt, {kEndOfInput}}});
   EXPECT_EQ(history(), "SHOW Old ;\nSHOW Other ;\nSHOW Mine ;\n");
 }
 
@@ -348,6 +361,33 @@ TEST_F(TerminalTest, AStopSignalAtThePromptSavesAndLeavesTheTerminalAsItWas) {
     EXPECT_EQ(shell.modesAfter.c_iflag, static_cast<tcflag_t>(ICRNL));
     EXPECT_EQ(shell.modesAfter.c_oflag, 0u);
   }
+}
+
+// Ctrl-Z stops the shell, and the user's shell puts the terminal in its own
+// modes until `fg` continues it: the editor then takes its modes back and
+// draws the line again, which goes on from where it was.
+TEST_F(TerminalTest, TheEditorGoesOnAfterTheShellWasStoppedAndContinued) {
+  echoing = true;
+  auto stopAndContinue = [](pid_t shell, int terminal) {
+    ASSERT_TRUE(waitUntilStopped(shell));
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(terminal, &modes), 0);
+    modes.c_lflag |= ICANON | ECHO;
+    ASSERT_EQ(::tcsetattr(terminal, TCSANOW, &modes), 0);
+    ::kill(shell, SIGCONT);
+  };
+  // Drawn again only once the editor's modes are back.
+  auto expectEditorModes = [](pid_t, int terminal) {
+    termios modes{};
+    ASSERT_EQ(::tcgetattr(terminal, &modes), 0);
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+  };
+  TerminalRun shell = runInTerminal({}, {{kPrompt, "SHOW Dogs"},
+                                         {"SHOW Dogs", "", SIGSTOP, stopAndContinue},
+                                         {"minidb> SHOW Dogs", " ;\n", 0, expectEditorModes},
+                                         {kNextPrompt, {kEndOfInput}}});
+  EXPECT_EQ(shell.exitStatus, 0);
+  EXPECT_EQ(saveFile(), "SHOW Dogs ;\n");
 }
 
 // The editor would draw where nobody looks; the prompt goes on as before.
