@@ -6,7 +6,8 @@
 // SIGINT, SIGTERM and SIGHUP are stop signals (a shell started with one of
 // them ignored keeps it ignored). SIGPIPE and SIGXFSZ are ignored, so that a
 // write to a closed pipe fails with EPIPE and one past the file size limit
-// with EFBIG, instead of ending the process.
+// with EFBIG, instead of ending the process. SIGCONT is recorded only for the
+// line editor, which asks for it (watchForContinue).
 #pragma once
 
 namespace minidb::shell {
