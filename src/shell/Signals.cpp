@@ -91,7 +91,9 @@ void watchForContinue() {
   struct sigaction watch {};
   watch.sa_handler = recordContinue;
   sigemptyset(&watch.sa_mask);
-  watch.sa_flags = 0;
+  // Other calls go on as if nothing happened; ppoll, which is never
+  // restarted, still returns.
+  watch.sa_flags = SA_RESTART;
   sigaction(SIGCONT, &watch, nullptr);
 }
 
