@@ -70,9 +70,9 @@ void takeBackInterrupt() {
 }
 
 bool waitForInput(int fd) {
-  // With the stop signals blocked, one that arrives after the look at the
-  // record stays pending until ppoll unblocks it, and then interrupts the
-  // wait: none can slip in between the look and the wait.
+  // With the signals that end the wait blocked, one that arrives after the
+  // look at the record stays pending until ppoll unblocks it, and then
+  // interrupts the wait: none can slip in between the look and the wait.
   sigset_t set = wakingSignalSet();
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &set, &previous);
@@ -98,9 +98,15 @@ void watchForContinue() {
 }
 
 bool takeBackContinue() {
-  if (continued == 0) return false;
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGCONT);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &set, &previous);
+  bool wasContinued = continued != 0;
   continued = 0;
-  return true;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return wasContinued;
 }
 
 }  // namespace minidb::shell
