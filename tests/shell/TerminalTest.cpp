@@ -221,8 +221,8 @@ TEST_F(TerminalTest, EndOfInputAtThePromptEndsItsLine) {
   EXPECT_EQ(saveFile(), "SHOW Dogs ;\n");
 
   // The editor draws the line being typed, but not the key that ends the
-  // input. (Its terminal modes, in place until the shell ends, end lines
-  // with "\r\n".)
+  // input. (Its terminal modes, in place until it ends, end lines with
+  // "\r\n".)
   echoing = true;
   removeSaveFile();
   TerminalRun edited =
@@ -249,7 +249,8 @@ TEST_F(TerminalTest, CtrlCDropsTheLineBeingTypedAndPromptsAfresh) {
     if (editing) {
       EXPECT_EQ(occurrences(shell.output, kPrompt), 3) << shell.output;
     } else {
-      // Without the editor the shell's own bytes are all there is to see.
+      // With echo off nothing is drawn: the shell's own bytes are all there
+      // is to see.
       EXPECT_EQ(shell.output, "minidb> \nminidb> TokenList: SHOW  Kept  ;  \nminidb> \n");
     }
   }
