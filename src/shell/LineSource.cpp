@@ -8,12 +8,6 @@
 
 namespace minidb::shell {
 
-namespace {
-
-constexpr const char* kPrompt = "minidb> ";
-
-}  // namespace
-
 LineSource::Next ScriptLines::nextLine(std::string& line) {
   line.clear();
   while (true) {

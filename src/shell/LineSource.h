@@ -11,6 +11,9 @@
 
 namespace minidb::shell {
 
+// What someone typing at a terminal is prompted with.
+inline constexpr const char* kPrompt = "minidb> ";
+
 class LineSource {
  public:
   enum class Next {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "interpreter/Parserv4.h"
+#include "shell/EditedLines.h"
 #include "shell/LineSource.h"
 
 namespace minidb::shell {
@@ -68,7 +69,7 @@ InputEnd runInput(const InputFile& input, LineHandler& handler, ShellOutput& out
   try {
     std::unique_ptr<LineSource> source;
     if (prompt) {
-      source = std::make_unique<TerminalLines>(input.getDescriptor(), output);
+      source = openTerminalLines(input.getDescriptor(), output);
     } else {
       source = std::make_unique<ScriptLines>(input.getDescriptor());
     }

@@ -44,7 +44,7 @@ class LineHandler {
 // Hands each line of `inputs`, in order, to `handler`, and stops when it
 // says so, at the end of the last input, or at the first of the other ends
 // above. With `prompt`, standard input is read as a
-// terminal at which someone types (TerminalLines in LineSource.h). A failed
+// terminal at which someone types (openTerminalLines in EditedLines.h). A failed
 // read and exhausted memory are reported on standard error, after what was
 // printed, with the input's name and for memory the line's number; a failed
 // write is left to the caller, whose output comes last.

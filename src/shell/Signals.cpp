@@ -10,6 +10,7 @@ namespace minidb::shell {
 namespace {
 
 volatile sig_atomic_t stopSignal = 0;
+volatile sig_atomic_t continued = 0;
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -18,10 +19,19 @@ void recordStopSignal(int signalNumber) {
   if (stopSignal == 0 || stopSignal == SIGINT) stopSignal = signalNumber;
 }
 
+void recordContinue(int /*signalNumber*/) { continued = 1; }
+
 sigset_t stopSignalSet() {
   sigset_t set;
   sigemptyset(&set);
   for (int signalNumber : kStopSignals) sigaddset(&set, signalNumber);
+  return set;
+}
+
+// The signals that end a wait for input.
+sigset_t wakingSignalSet() {
+  sigset_t set = stopSignalSet();
+  sigaddset(&set, SIGCONT);
   return set;
 }
 
@@ -60,20 +70,43 @@ void takeBackInterrupt() {
 }
 
 bool waitForInput(int fd) {
-  // With the stop signals blocked, one that arrives after the look at the
-  // record stays pending until ppoll unblocks it, and then interrupts the
-  // wait: none can slip in between the look and the wait.
-  sigset_t set = stopSignalSet();
+  // With the signals that end the wait blocked, one that arrives after the
+  // look at the record stays pending until ppoll unblocks it, and then
+  // interrupts the wait: none can slip in between the look and the wait.
+  sigset_t set = wakingSignalSet();
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &set, &previous);
-  if (stopSignal == 0) {
+  if (stopSignal == 0 && continued == 0) {
     pollfd input{fd, POLLIN, 0};
-    while (ppoll(&input, 1, nullptr, &previous) < 0 && errno == EINTR && stopSignal == 0) {
+    while (ppoll(&input, 1, nullptr, &previous) < 0 && errno == EINTR && stopSignal == 0 &&
+           continued == 0) {
     }
   }
-  bool ready = stopSignal == 0;
+  bool ready = stopSignal == 0 && continued == 0;
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return ready;
+}
+
+void watchForContinue() {
+  struct sigaction watch {};
+  watch.sa_handler = recordContinue;
+  sigemptyset(&watch.sa_mask);
+  // Other calls go on as if nothing happened; ppoll, which is never
+  // restarted, still returns.
+  watch.sa_flags = SA_RESTART;
+  sigaction(SIGCONT, &watch, nullptr);
+}
+
+bool takeBackContinue() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGCONT);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &set, &previous);
+  bool wasContinued = continued != 0;
+  continued = 0;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return wasContinued;
 }
 
 }  // namespace minidb::shell

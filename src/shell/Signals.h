@@ -6,7 +6,8 @@
 // SIGINT, SIGTERM and SIGHUP are stop signals (a shell started with one of
 // them ignored keeps it ignored). SIGPIPE and SIGXFSZ are ignored, so that a
 // write to a closed pipe fails with EPIPE and one past the file size limit
-// with EFBIG, instead of ending the process.
+// with EFBIG, instead of ending the process. SIGCONT is recorded only for the
+// line editor, which asks for it (watchForContinue).
 #pragma once
 
 namespace minidb::shell {
@@ -24,7 +25,16 @@ void takeBackInterrupt();
 
 // Waits until `fd` has input to read (or its end, or an error) and returns
 // true, or returns false as soon as a stop signal is recorded, also one that
-// arrived just before the wait.
+// arrived just before the wait, or, once watchForContinue() was called, as
+// soon as a SIGCONT is.
 bool waitForInput(int fd);
+
+// From now on records SIGCONT, which comes when the shell goes on after it
+// was stopped (Ctrl-Z, then `fg`): a line editor must then put the terminal
+// back into its own modes, which the user's shell changed meanwhile.
+void watchForContinue();
+
+// Whether a SIGCONT was recorded; forgets it.
+bool takeBackContinue();
 
 }  // namespace minidb::shell
