@@ -11,6 +11,7 @@
 
 #include "database/Catalog.h"
 #include "database/ChangeStatements.h"
+#include "database/ExpressionStatements.h"
 #include "database/Values.h"
 #include "interpreter/Statement.h"
 
@@ -49,14 +50,6 @@ ExecuteResult failure(std::string error) {
 
 // Where the statements that later work carries out are refused for now.
 std::string notYetSupported(const Statement& statement) {
-  if (std::holds_alternative<InsertRelationStatement>(statement) ||
-      std::holds_alternative<AssignStatement>(statement)) {
-    return "relation expressions are not supported yet";
-  }
-  if (const auto* show = std::get_if<ShowStatement>(&statement)) {
-    const bool name = show->expression.size() == 1 && !show->expression.front().quoted;
-    return name ? "" : "relation expressions are not supported yet";
-  }
   if (const auto* file = std::get_if<FileStatement>(&statement)) {
     switch (file->kind) {
       case FileStatement::Kind::kSave:
@@ -311,7 +304,13 @@ ExecuteResult Database::State::carryOut(Statement& statement) {
           return update(s.catalog, read, error);
         } else if constexpr (std::is_same_v<Read, DeleteStatement>) {
           return deleteFrom(s.catalog, read, error);
+        } else if constexpr (std::is_same_v<Read, InsertRelationStatement>) {
+          return insertRelation(s.catalog, read, error);
+        } else if constexpr (std::is_same_v<Read, AssignStatement>) {
+          return assign(s.catalog, read, error);
         } else if constexpr (std::is_same_v<Read, ShowStatement>) {
+          const bool name = read.expression.size() == 1 && !read.expression.front().quoted;
+          if (!name) return showExpression(s.catalog, read, result.shown, error);
           if (s.show(read, result)) return true;
           error = result.error;
           return false;

@@ -144,10 +144,6 @@ TEST_F(DatabaseTest, Refusals) {
       // SHOW
       {"SHOW dogs ;", "no relation named dogs"},
       // Not carried out yet.
-      {"SHOW animals JOIN animals ;", "relation expressions are not supported yet"},
-      {"cats <- animals ;", "relation expressions are not supported yet"},
-      {"INSERT INTO animals VALUES FROM RELATION animals ;",
-       "relation expressions are not supported yet"},
       {"SAVE animals ;", "SAVE is not supported yet"},
       {"OPEN animals ;", "OPEN is not supported yet"},
       {"CLOSE animals ;", "CLOSE is not supported yet"},
