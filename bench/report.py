@@ -32,6 +32,7 @@ CASES = (
     + [f"execute_insert/{n}" for n in (10000, 100000, 1000000)]
     + [f"execute_insert_prepared/{n}" for n in (10000, 100000, 1000000)]
     + ["execute_update/1000000", "execute_delete/1000000"]
+    + ["query_select/1000000"]
 )
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
