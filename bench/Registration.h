@@ -35,5 +35,6 @@ void registerCatalogBenchmarks(const RunMode& mode);
 void registerParseBenchmarks(const RunMode& mode);
 void registerFileBenchmarks(const RunMode& mode);
 void registerExecuteBenchmarks(const RunMode& mode);
+void registerQueryBenchmarks(const RunMode& mode);
 
 }  // namespace minidb::bench

@@ -14,6 +14,7 @@
 #include "database/ChangeStatements.h"
 #include "database/FileStatements.h"
 #include "database/RelationFile.h"
+#include "database/ExpressionStatements.h"
 #include "database/Values.h"
 #include "interpreter/Statement.h"
 
@@ -48,19 +49,6 @@ ExecuteResult failure(std::string error) {
   result.succeeded = false;
   result.error = std::move(error);
   return result;
-}
-
-// Where the statements that later work carries out are refused for now.
-std::string notYetSupported(const Statement& statement) {
-  if (std::holds_alternative<InsertRelationStatement>(statement) ||
-      std::holds_alternative<AssignStatement>(statement)) {
-    return "relation expressions are not supported yet";
-  }
-  if (const auto* show = std::get_if<ShowStatement>(&statement)) {
-    const bool name = show->expression.size() == 1 && !show->expression.front().quoted;
-    return name ? "" : "relation expressions are not supported yet";
-  }
-  return "";
 }
 
 // The type of a column as CREATE TABLE declares it.
@@ -286,9 +274,6 @@ ExecuteResult Database::executeUnlogged(const std::string& line) {
 }
 
 ExecuteResult Database::State::carryOut(Statement& statement) {
-  if (std::string later = notYetSupported(statement); !later.empty()) {
-    return failure(std::move(later));
-  }
   ExecuteResult result;
   std::string error;
   State& s = *this;
@@ -310,12 +295,18 @@ ExecuteResult Database::State::carryOut(Statement& statement) {
               s.catalog, read,
               [&s](Relation relation, std::string& why) { return s.add(std::move(relation), why); },
               error);
+        } else if constexpr (std::is_same_v<Read, InsertRelationStatement>) {
+          return insertRelation(s.catalog, read, error);
+        } else if constexpr (std::is_same_v<Read, AssignStatement>) {
+          return assign(s.catalog, read, error);
         } else if constexpr (std::is_same_v<Read, ShowStatement>) {
+          const bool name = read.expression.size() == 1 && !read.expression.front().quoted;
+          if (!name) return showExpression(s.catalog, read, result.shown, error);
           if (s.show(read, result)) return true;
           error = result.error;
           return false;
         } else {
-          // Comments and EXIT; the others were refused above.
+          // Comments and EXIT.
           return true;
         }
       },

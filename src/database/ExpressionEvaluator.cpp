@@ -7,6 +7,7 @@
 
 #include "database/RowCondition.h"
 #include "database/Values.h"
+#include "engine/Condition.h"
 #include "engine/NaturalJoin.h"
 #include "engine/TupleRows.h"
 
@@ -97,7 +98,11 @@ class Evaluator {
     const std::optional<RowCondition> condition =
         RowCondition::bind(expression.condition, *operand, error);
     if (!condition) return std::nullopt;
-    return pickRows(operand->getTableName(), *operand, condition->matchingRows(*operand));
+    const std::vector<int> rows = condition->matchingRows(*operand);
+    const RowCondition::Pinned pinned = condition->pinned();
+    if (pinned.column < 0) return pickRows(operand->getTableName(), *operand, rows);
+    return pickRowsEqualTo(operand->getTableName(), *operand, rows,
+                           static_cast<std::size_t>(pinned.column), *pinned.value);
   }
 
   std::optional<Relation> project(const Expression& expression) {

@@ -1,11 +1,11 @@
 #include "database/RowCondition.h"
 
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "database/Values.h"
+#include "engine/Condition.h"
 #include "engine/TupleRows.h"
 
 namespace minidb {
@@ -26,17 +26,6 @@ int columnNamed(const Relation& relation, const Token& token) {
 bool isIntegerColumn(const Attribute& attribute) {
   const std::optional<ValueType> type = readTypeText(attribute.getType());
   return type && type->kind == ColumnType::kInteger;
-}
-
-// Whether `cell` and `value` are the same text. Sizes and first bytes are
-// compared inline: most cells of a scan differ there, and a call to memcmp
-// for each would cost more than the scan's own work (a 10^6-cell scan
-// takes a third of the time of one with ==).
-bool sameText(const std::string& cell, const std::string& value) {
-  const std::size_t size = value.size();
-  if (cell.size() != size) return false;
-  if (size == 0) return true;
-  return cell[0] == value[0] && std::memcmp(cell.data(), value.data(), size) == 0;
 }
 
 std::string where(const Comparison& comparison) {
@@ -159,6 +148,17 @@ bool RowCondition::test(const Bound& comparison, const Relation& relation, int r
   return ordered(comparison.op, leftNumber < rightNumber ? -1 : (leftNumber > rightNumber ? 1 : 0));
 }
 
+RowCondition::Pinned RowCondition::pinned() const {
+  for (const Bound& comparison : comparisons) {
+    const bool attributeWithLiteral = (comparison.left.column < 0) != (comparison.right.column < 0);
+    if (!attributeWithLiteral || comparison.op != Operator::kEqual) continue;
+    const bool literalOnLeft = comparison.left.column < 0;
+    const Operand& literal = literalOnLeft ? comparison.left : comparison.right;
+    return {literalOnLeft ? comparison.right.column : comparison.left.column, &literal.literal};
+  }
+  return {};
+}
+
 bool RowCondition::holds(const Relation& relation, int row) const {
   for (const Bound& comparison : comparisons) {
     if (!test(comparison, relation, row)) return false;
@@ -191,10 +191,8 @@ std::vector<int> RowCondition::matchingRows(const Relation& relation) const {
     // The common case, equality with a value, reads the column alone.
     const Operand& column = first.left.column < 0 ? first.right : first.left;
     const Operand& value = first.left.column < 0 ? first.left : first.right;
-    const Attribute& attribute = relation.attributeList()[static_cast<std::size_t>(column.column)];
-    for (int row = 0; row < count; ++row) {
-      if (sameText(cellAt(attribute, row), value.literal)) rows.push_back(row);
-    }
+    rows = rowsEqualTo(relation.attributeList()[static_cast<std::size_t>(column.column)],
+                       value.literal, count);
   } else {
     for (int row = 0; row < count; ++row) {
       if (test(first, relation, row)) rows.push_back(row);

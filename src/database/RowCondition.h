@@ -39,6 +39,16 @@ class RowCondition {
   // The rows of `relation` whose tuples satisfy the condition, increasing.
   std::vector<int> matchingRows(const Relation& relation) const;
 
+  // An attribute that holds one value in every tuple the condition lets
+  // through, as an equality with a literal pins it: its position and that
+  // value (the literal in the form the cells are stored in), or column -1.
+  // Valid while the condition is.
+  struct Pinned {
+    int column = -1;
+    const std::string* value = nullptr;
+  };
+  Pinned pinned() const;
+
   // Whether the condition has no comparison, and so holds everywhere.
   bool always() const { return comparisons.empty(); }
 

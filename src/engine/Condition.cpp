@@ -33,8 +33,19 @@ bool sameText(const std::string& cell, const std::string& value) {
   return true;
 }
 
-// The rows, in order, among the first `rows` of `column` whose cell equals
-// `value`; the column's missing cells read as empty.
+}  // namespace
+
+Relation equality(std::string attributeName, std::string value, Relation relation) {
+  const Attribute* condition = relation.findAttribute(attributeName);
+  if (condition == nullptr) {
+    std::cout << kNoSuchAttribute;
+    return Relation(kSelectionName, emptyColumnsLike(relation));
+  }
+  const std::vector<int> rows = rowsEqualTo(*condition, value, relation.getTupleCount());
+  const auto column = static_cast<std::size_t>(condition - relation.attributeList().data());
+  return pickRowsEqualTo(kSelectionName, relation, rows, column, value);
+}
+
 std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, int rows) {
   std::vector<int> matching;
   const std::vector<std::string>& cells = column.cells();
@@ -48,30 +59,21 @@ std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, 
   return matching;
 }
 
-}  // namespace
-
-Relation equality(std::string attributeName, std::string value, Relation relation) {
-  const Attribute* condition = relation.findAttribute(attributeName);
-  if (condition == nullptr) {
-    std::cout << kNoSuchAttribute;
-    return Relation(kSelectionName, emptyColumnsLike(relation));
-  }
-  const std::vector<int> rows = rowsEqualTo(*condition, value, relation.getTupleCount());
+Relation pickRowsEqualTo(std::string name, const Relation& relation, const std::vector<int>& rows,
+                         std::size_t column, const std::string& value) {
   if (rows.size() == static_cast<std::size_t>(relation.getTupleCount())) {
-    return pickRows(kSelectionName, relation, rows);
+    return pickRows(std::move(name), relation, rows);
   }
-  // Every picked cell of the condition attribute equals `value`, so its
-  // result column is `value` repeated: the column need not be read again.
   std::vector<Attribute> columns = emptyColumnsLike(relation);
   const std::vector<Attribute>& from = relation.attributeList();
   for (std::size_t k = 0; k < from.size(); ++k) {
-    if (&from[k] == condition) {
+    if (k == column) {
       columns[k].addRepeatedCell(value, static_cast<int>(rows.size()));
     } else {
       columns[k].addCells(from[k], rows);
     }
   }
-  return Relation(kSelectionName, std::move(columns));
+  return Relation(std::move(name), std::move(columns));
 }
 
 }  // namespace minidb

@@ -1,7 +1,10 @@
-// The equality condition behind selection.
+// The equality condition behind selection, and its scan and gathering,
+// which the database's conditions share.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "storage/Relation.h"
 
@@ -14,5 +17,18 @@ namespace minidb {
 // exist." (no line end) and returns "TEMP" with those attributes and no
 // tuples.
 Relation equality(std::string attributeName, std::string value, Relation relation);
+
+// The scan behind equality, for every selection on one cell value: the rows,
+// in order, among the first `rows` of `column` whose cell equals `value`
+// exactly; the column's missing cells read as empty.
+std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, int rows);
+
+// A relation named `name` with `relation`'s attributes, holding its tuples at
+// `rows` (increasing row numbers, as rowsEqualTo gives them), every one of
+// which holds `value` in the attribute at `column`: that attribute's cells
+// are `value` repeated, and its column is not read again. All the tuples
+// share the columns as they are.
+Relation pickRowsEqualTo(std::string name, const Relation& relation, const std::vector<int>& rows,
+                         std::size_t column, const std::string& value);
 
 }  // namespace minidb

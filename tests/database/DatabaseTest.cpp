@@ -143,11 +143,6 @@ TEST_F(DatabaseTest, Refusals) {
        "cannot compare years (INTEGER) with name (VARCHAR(10)) at token 6"},
       // SHOW
       {"SHOW dogs ;", "no relation named dogs"},
-      // Not carried out yet.
-      {"SHOW animals JOIN animals ;", "relation expressions are not supported yet"},
-      {"cats <- animals ;", "relation expressions are not supported yet"},
-      {"INSERT INTO animals VALUES FROM RELATION animals ;",
-       "relation expressions are not supported yet"},
   };
   for (const Step& step : refused) {
     EXPECT_EQ(run(step.line), step.error) << step.line;

@@ -1,0 +1,154 @@
+#include "database/ExpressionStatements.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "database/ChangeStatements.h"
+#include "database/ExpressionEvaluator.h"
+#include "database/KeyIndex.h"
+#include "database/Values.h"
+#include "engine/TupleRows.h"
+
+namespace minidb {
+
+namespace {
+
+// Whether `key` is made of every attribute of a relation with `count` of
+// them: a set of tuples then never repeats a key.
+bool coversEveryAttribute(const KeyIndex& key, std::size_t count) {
+  return key.keyColumns().size() == count;
+}
+
+// The first value in `column` longer than `type`, a VARCHAR, allows, or -1.
+// INTEGER cells need no check: every relation of the catalog holds them in
+// canonical form, and no operation of the algebra changes a cell.
+int firstTooLong(const Attribute& column, ValueType type) {
+  if (type.kind != ColumnType::kVarchar) return -1;
+  const std::vector<std::string>& cells = column.cells();
+  const auto size = static_cast<std::size_t>(type.size);
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    if (cells[row].size() > size) return static_cast<int>(row);
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool showExpression(const Catalog& catalog, const ShowStatement& statement,
+                    std::optional<Relation>& shown, std::string& error) {
+  shown = evaluateExpression(statement.expression, catalog.engine(), error);
+  return shown.has_value();
+}
+
+bool assign(Catalog& catalog, const AssignStatement& statement, std::string& error) {
+  const std::string& name = statement.target.text;
+  if (catalog.findRelation(name) != nullptr) {
+    error = "a relation named " + name + " already exists";
+    return false;
+  }
+  if (!isValidName(name)) {
+    error = quoted(name) + " is not a valid relation name";
+    return false;
+  }
+  const std::optional<Relation> value =
+      evaluateExpression(statement.expression, catalog.engine(), error);
+  if (!value) return false;
+  std::vector<ValueType> types;
+  for (const Attribute& column : value->attributeList()) {
+    const std::optional<ValueType> type = readTypeText(column.getType());
+    if (!type) {
+      error = quoted(column.getType()) + " is not a type (attribute " + column.getName() +
+              "): the types are INTEGER and VARCHAR(n)";
+      return false;
+    }
+    types.push_back(*type);
+  }
+  // The new relation shares the value's columns, and with them the cells of
+  // the relations it was computed from.
+  Relation relation(name, value->attributeList());
+  KeyIndex key(keyColumnsOf(relation));
+  const int repeated = key.rebuild(relation);
+  if (repeated >= 0) {
+    // Results are sets; this guards the catalog should one not be.
+    error = "two tuples of " + name + " are equal";
+    return false;
+  }
+  catalog.add(std::move(relation), std::move(key), std::move(types));
+  return true;
+}
+
+bool insertRelation(Catalog& catalog, const InsertRelationStatement& statement,
+                    std::string& error) {
+  const std::string& name = statement.relation.text;
+  const Catalog::Entry table = catalog.find(name);
+  if (table.relation == nullptr) {
+    error = noRelationNamed(name);
+    return false;
+  }
+  const std::optional<Relation> value =
+      evaluateExpression(statement.expression, catalog.engine(), error);
+  if (!value) return false;
+  Relation& relation = *table.relation;
+  if (!haveSameShape(relation, *value, "INSERT at token 1", error)) return false;
+
+  const std::vector<Attribute>& targets = relation.attributeList();
+  const std::vector<Attribute>& sources = value->attributeList();
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    const ValueType type = (*table.types)[k];
+    const int row = firstTooLong(sources[k], type);
+    if (row < 0) continue;
+    std::string cell = cellAt(sources[k], row);
+    checkValue(type, cell, targets[k].getName(), error);
+    return false;
+  }
+
+  const int count = value->getTupleCount();
+  if (count == 0) return true;
+  KeyIndex& key = *table.key;
+  const auto keyOf = [&](int row) {
+    return [&, row](std::size_t i) -> const std::string& {
+      return cellAt(sources[static_cast<std::size_t>(key.keyColumns()[i])], row);
+    };
+  };
+  // The value is a set, so only a key of fewer attributes than all can
+  // repeat within it.
+  if (!coversEveryAttribute(key, targets.size())) {
+    KeyIndex within(key.keyColumns());
+    const int repeated = within.rebuild(*value);
+    if (repeated >= 0) {
+      error = "the INSERT gives two tuples of " + name + " the key " +
+              describeKey(relation, key, keyOf(repeated));
+      return false;
+    }
+  }
+  std::vector<std::uint64_t> hashes(static_cast<std::size_t>(count));
+  for (int row = 0; row < count; ++row) {
+    const std::uint64_t hash = key.hashKey(keyOf(row));
+    if (key.find(relation, hash, keyOf(row)) >= 0) {
+      error = name + " already holds the key " + describeKey(relation, key, keyOf(row));
+      return false;
+    }
+    hashes[static_cast<std::size_t>(row)] = hash;
+  }
+
+  // Room first: copies of the cells to move in, the columns' own cells, the
+  // index's slots.
+  std::vector<std::vector<std::string>> copies;
+  copies.reserve(sources.size());
+  for (const Attribute& source : sources) copies.push_back(source.cells());
+  for (int k = 0; k < relation.getSize(); ++k) relation.attributeAt(k)->makeRoom(count);
+  key.reserve(relation, count);
+  // Nothing below allocates.
+  const int first = relation.getTupleCount();
+  for (std::size_t k = 0; k < copies.size(); ++k) {
+    Attribute& column = *relation.attributeAt(static_cast<int>(k));
+    for (std::string& cell : copies[k]) column.addCell(std::move(cell));
+  }
+  for (int row = 0; row < count; ++row)
+    key.insert(hashes[static_cast<std::size_t>(row)], first + row);
+  return true;
+}
+
+}  // namespace minidb
