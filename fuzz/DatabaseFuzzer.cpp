@@ -1,6 +1,7 @@
 // A libFuzzer target for execute mode: every line of the input goes through
 // Database::execute with one database, and every SHOW result through the
-// table printer. Nothing is written to disk.
+// table printer. The relation files that SAVE and CLOSE write go to the
+// process's scratch directory (ScratchDirectory.h), emptied before each input.
 //
 // After the last line the catalog must still be sound, whatever the lines
 // were: every relation well formed (each attribute one cell per tuple),
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "ScratchDirectory.h"
 #include "database/Database.h"
 #include "database/KeyIndex.h"
 #include "database/TablePrinter.h"
@@ -63,6 +65,10 @@ void checkSound(const minidb::Database& database) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static minidb::fuzz::ScratchDirectory scratch;
+  static const bool entered = (scratch.enter(), true);
+  (void)entered;
+  scratch.empty();
   std::string_view input(reinterpret_cast<const char*>(data), size);
   minidb::Database database;
   // Every piece between line feeds is a line, the last one too.

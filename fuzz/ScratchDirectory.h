@@ -48,6 +48,24 @@ class ScratchDirectory {
   // The path of the file `name` in the directory.
   std::string file(const std::string& name) const { return (root / name).string(); }
 
+  // Makes the directory the working directory, for targets whose inputs
+  // write files named relative to it; aborts when it cannot.
+  void enter() const {
+    if (::chdir(root.c_str()) != 0) {
+      std::perror("minidb fuzzer: cannot enter the scratch directory");
+      std::abort();
+    }
+  }
+
+  // Removes every file an earlier input left, so that each input starts in
+  // an empty directory and its outcome depends on it alone.
+  void empty() const {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(root, ignored)) {
+      std::filesystem::remove_all(entry.path(), ignored);
+    }
+  }
+
  private:
   std::filesystem::path root;
   NullBuffer silence;
