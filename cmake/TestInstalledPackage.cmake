@@ -27,6 +27,7 @@ foreach(installed
     bin/minidb
     bin/minidb-shell
     include/minidb/engine/DBEngine.h
+    include/minidb/database/Database.h
     include/minidb/interpreter/Parserv4.h
     include/minidb/storage/Relation.h
     ${INSTALL_LIBDIR}/libminidb.a

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/CommandLog.h"
 #include "engine/SaveFile.h"
 
 namespace minidb {
@@ -18,6 +19,8 @@ constexpr const char* kSaveFailed = "Failure to save: savefile.txt could not be 
 }  // namespace
 
 DBEngine::DBEngine() = default;
+
+void storeCommand(DBEngine& engine, std::string line) { engine.storeCommands(std::move(line)); }
 
 void DBEngine::storeCommands(std::string line) {
   // Grown by hand, so that a line and its "\n" reallocate the log at most

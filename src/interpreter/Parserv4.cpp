@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-#include "engine/DBEngine.h"
+#include "engine/CommandLog.h"
 
 namespace minidb {
 
@@ -59,7 +59,7 @@ TokenList handOver(TokenList& tokens, std::size_t first, bool lookedAtAgain) {
 void parse(std::string line, DBEngine& engine) { parseReportingExit(std::move(line), engine); }
 
 bool parseReportingExit(std::string line, DBEngine& engine) {
-  engine.storeCommands(line);
+  storeCommand(engine, line);
   TokenList tokens = tokenize(std::move(line));
   bool isExit = isExitStatement(tokens);
   par_line(std::move(tokens));

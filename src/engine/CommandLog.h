@@ -1,0 +1,15 @@
+// The statement interpreter's one way into the engine: appending a line to
+// its command log. Declared apart from DBEngine.h, so that the interpreter
+// sees neither the catalog and the algebra nor the storage classes.
+#pragma once
+
+#include <string>
+
+namespace minidb {
+
+class DBEngine;
+
+// engine.storeCommands(line): appends `line`, unchanged, to the command log.
+void storeCommand(DBEngine& engine, std::string line);
+
+}  // namespace minidb
