@@ -1,8 +1,11 @@
 #include "database/RowCondition.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "database/Values.h"
@@ -37,6 +40,68 @@ bool sameText(const std::string& cell, const std::string& value) {
   if (cell.size() != size) return false;
   if (size == 0) return true;
   return cell[0] == value[0] && std::memcmp(cell.data(), value.data(), size) == 0;
+}
+
+// Appends the rows in [begin, end) whose cell equals `literal`.
+void appendRowsEqualTo(const std::vector<std::string>& cells, const std::string& literal, int begin,
+                       int end, std::vector<int>& rows) {
+  for (int row = begin; row < end; ++row) {
+    if (sameText(cells[static_cast<std::size_t>(row)], literal)) rows.push_back(row);
+  }
+}
+
+// Below this many cells a column is scanned on this thread alone: a thread
+// costs more than it saves.
+constexpr int kCellsForThreads = 1 << 18;
+constexpr unsigned kMostThreads = 4;
+
+// The rows among the first `rows` cells whose cell equals `literal`, in
+// order. A long column is bound by the memory's speed more than by one
+// processor's, so its parts are scanned side by side, each part's rows
+// gathered apart and joined in order. A thread that cannot be started
+// leaves its part to this one; what a thread throws is thrown here.
+std::vector<int> rowsEqualTo(const std::vector<std::string>& cells, const std::string& literal,
+                             int rows) {
+  const unsigned parts = rows < kCellsForThreads
+                             ? 1
+                             : std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  std::vector<std::vector<int>> found(parts);
+  std::vector<std::exception_ptr> failures(parts);
+  const auto scan = [&](unsigned part) {
+    try {
+      const int begin = static_cast<int>(static_cast<long>(rows) * part / parts);
+      const int end = static_cast<int>(static_cast<long>(rows) * (part + 1) / parts);
+      appendRowsEqualTo(cells, literal, begin, end, found[part]);
+    } catch (...) {
+      failures[part] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  std::vector<bool> started(parts, false);
+  try {
+    helpers.reserve(parts);
+    for (unsigned part = 1; part < parts; ++part) {
+      helpers.emplace_back(scan, part);
+      started[part] = true;
+    }
+  } catch (...) {
+    // The parts not started are scanned here.
+  }
+  scan(0);
+  for (unsigned part = 1; part < parts; ++part) {
+    if (!started[part]) scan(part);
+  }
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  if (parts == 1) return std::move(found.front());
+  std::size_t total = 0;
+  for (const std::vector<int>& part : found) total += part.size();
+  std::vector<int> all;
+  all.reserve(total);
+  for (const std::vector<int>& part : found) all.insert(all.end(), part.begin(), part.end());
+  return all;
 }
 
 std::string where(const Comparison& comparison) {
@@ -192,8 +257,13 @@ std::vector<int> RowCondition::matchingRows(const Relation& relation) const {
     const Operand& column = first.left.column < 0 ? first.right : first.left;
     const Operand& value = first.left.column < 0 ? first.left : first.right;
     const Attribute& attribute = relation.attributeList()[static_cast<std::size_t>(column.column)];
-    for (int row = 0; row < count; ++row) {
-      if (sameText(cellAt(attribute, row), value.literal)) rows.push_back(row);
+    const std::vector<std::string>& cells = attribute.cells();
+    const std::string& literal = value.literal;
+    const int present = std::min(count, static_cast<int>(cells.size()));
+    rows = rowsEqualTo(cells, literal, present);
+    // Missing cells read as empty.
+    if (literal.empty()) {
+      for (int row = present; row < count; ++row) rows.push_back(row);
     }
   } else {
     for (int row = 0; row < count; ++row) {
