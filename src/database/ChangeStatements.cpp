@@ -104,12 +104,16 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
     return values[static_cast<std::size_t>(key.keyColumns()[i])].text;
   };
   const std::uint64_t hash = key.hashKey(keyCell);
+  // The key's slot is most likely a cache miss: it is asked for now, and
+  // the room for the tuple made while it comes. Room made for a tuple that
+  // is then refused changes nothing anyone can see.
+  key.prefetch(hash);
+  const int row = relation.getTupleCount();
+  for (int k = 0; k < relation.getSize(); ++k) relation.attributeAt(k)->makeRoom(1);
   if (key.find(relation, hash, keyCell) >= 0) {
     error = name + " already holds the key " + describeKey(relation, key, keyCell);
     return false;
   }
-  const int row = relation.getTupleCount();
-  for (int k = 0; k < relation.getSize(); ++k) relation.attributeAt(k)->makeRoom(1);
   key.reserve(relation, 1);
   // Nothing below allocates.
   for (std::size_t k = 0; k < values.size(); ++k) {

@@ -60,6 +60,9 @@ ValueType typeOf(const ColumnDefinition& column) {
 
 struct Database::State {
   Catalog catalog;
+  // Each line is read into this one value, which lends its storage to the
+  // next statement.
+  Statement reading;
 
   // Carries out a statement that has been read; may throw std::bad_alloc,
   // having changed nothing.
@@ -243,7 +246,7 @@ ExecuteResult Database::execute(std::string line) {
   // it is then moved into the log rather than copied, and carried out after.
   const bool exit = isExitLine(line);
   try {
-    Statement statement;
+    Statement& statement = state->reading;
     std::string error;
     const bool read = readStatement(line, statement, error);
     state->catalog.engine().storeCommands(std::move(line));
@@ -260,7 +263,7 @@ ExecuteResult Database::execute(std::string line) {
 ExecuteResult Database::executeUnlogged(const std::string& line) {
   const bool exit = isExitLine(line);
   try {
-    Statement statement;
+    Statement& statement = state->reading;
     std::string error;
     ExecuteResult result = readStatement(line, statement, error) ? state->carryOut(statement)
                                                                  : failure(std::move(error));

@@ -46,6 +46,12 @@ class KeyIndex {
   template <typename KeyCell>
   int find(const Relation& relation, std::uint64_t hash, KeyCell keyCell) const;
 
+  // Asks the processor for the slot where a key hashed `hash` is looked
+  // for, some time before find or insert reads it.
+  void prefetch(std::uint64_t hash) const {
+    if (!slots.empty()) __builtin_prefetch(&slots[hash & (slots.size() - 1)]);
+  }
+
   // Makes room for `added` more rows, so that as many insert or reinsert
   // calls allocate nothing. May rehash every row of `relation`, which must be
   // in step.

@@ -261,9 +261,10 @@ TEST_F(DatabaseTest, TheKeyIndexFollowsDeletesInsertsAndUpdates) {
   }
 }
 
-// A relation large enough that DELETE closes up its columns side by side.
+// A relation large enough that DELETE scans its condition column and closes
+// up its columns on several threads.
 TEST_F(DatabaseTest, LargeDelete) {
-  const int rows = 100'000;
+  const int rows = 300'000;
   Tuples model;
   for (int row = 0; row < rows; ++row) {
     model.push_back(
