@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,33 +41,9 @@ std::vector<Attribute*> ownColumns(Relation& relation) {
   return columns;
 }
 
-// Below this many cells moved in all, columns are closed up one after the
-// other: a thread costs more than it saves.
-constexpr std::size_t kCellsForThreads = 1 << 18;
-
-// Removes `rows` from every column. Closing up a long column moves nearly
-// all its cells and is bound by the memory's speed, not the processor's, so
-// the columns of a large relation are closed up side by side, each on a
-// thread of its own. A thread that cannot be started leaves its column to
-// this one. Allocates nothing but the threads.
+// Removes `rows` from every column. Allocates nothing.
 void removeFromColumns(const std::vector<Attribute*>& columns, const std::vector<int>& rows) {
-  std::size_t cells = 0;
-  for (const Attribute* column : columns) cells += column->cells().size();
-  std::vector<std::thread> helpers;
-  std::size_t first = 0;
-  if (columns.size() > 1 && cells >= kCellsForThreads) {
-    try {
-      helpers.reserve(columns.size() - 1);
-      for (; first + 1 < columns.size(); ++first) {
-        Attribute* column = columns[first];
-        helpers.emplace_back([column, &rows] { column->removeCells(rows); });
-      }
-    } catch (...) {
-      // The columns from `first` on are closed up here.
-    }
-  }
-  for (std::size_t k = first; k < columns.size(); ++k) columns[k]->removeCells(rows);
-  for (std::thread& helper : helpers) helper.join();
+  for (Attribute* column : columns) column->removeCells(rows);
 }
 
 }  // namespace

@@ -261,8 +261,8 @@ TEST_F(DatabaseTest, TheKeyIndexFollowsDeletesInsertsAndUpdates) {
   }
 }
 
-// A relation large enough that DELETE scans its condition column and closes
-// up its columns on several threads.
+// A DELETE of scattered tuples from a large relation closes up every column
+// and keeps the key index in step.
 TEST_F(DatabaseTest, LargeDelete) {
   const int rows = 300'000;
   Tuples model;
