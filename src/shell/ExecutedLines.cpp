@@ -76,7 +76,12 @@ ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, Position wh
 
 ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position where, int depth) {
   InputFile file = InputFile::open(name);
-  if (!file.isOpen()) return refuse(where, "cannot open " + name + ": " + file.getError());
+  if (!file.isOpen()) {
+    // Opening a pipe waits for its writer; a stop signal cuts that wait
+    // short, and then ends the .read as it would during a read of a line.
+    if (receivedStopSignal() != 0) return stopped();
+    return refuse(where, "cannot open " + name + ": " + file.getError());
+  }
   ScriptLines lines(file.getDescriptor());
   std::string line;
   for (long lineNumber = 1;; ++lineNumber) {
@@ -87,7 +92,7 @@ ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position wh
       case LineSource::Next::kEnd:
         return Next::kGoOn;
       case LineSource::Next::kStopped:
-        return interactive && receivedStopSignal() == SIGINT ? Next::kInterrupted : Next::kStopped;
+        return stopped();
       case LineSource::Next::kFailed:
         return refuse(where, "cannot read " + name + ": " + std::strerror(lines.readError()));
     }
@@ -103,6 +108,10 @@ ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position wh
         return next;
     }
   }
+}
+
+ExecutedLines::Next ExecutedLines::stopped() const {
+  return interactive && receivedStopSignal() == SIGINT ? Next::kInterrupted : Next::kStopped;
 }
 
 ExecutedLines::Next ExecutedLines::refuse(Position where, const std::string& error) {

@@ -50,6 +50,9 @@ class ExecutedLines : public LineHandler {
   Next carryOut(const std::string& line, Position where, int depth);
   // Runs the lines of the file `name`, named by a .read at `where`.
   Next readFile(const std::string& name, Position where, int depth);
+  // What a stop signal that ended a .read means: at the prompt a SIGINT ends
+  // only the .read, any other ends the session.
+  Next stopped() const;
   // Prints the refusal and tells whether the session goes on.
   Next refuse(Position where, const std::string& error);
 

@@ -464,5 +464,28 @@ TEST_F(TerminalTest, CtrlCEndsAReadAndThePromptComesBack) {
             "minidb> \n");
 }
 
+TEST_F(TerminalTest, CtrlCEndsAReadWaitingToOpenAPipeNobodyWrites) {
+  ASSERT_EQ(::mkfifo((directory / "pipe").c_str(), 0600), 0);
+  // Ctrl-C only once the shell waits in openat (system call 257 on x86-64,
+  // 56 on arm64), so that it is that wait the signal cuts short.
+  auto waitUntilOpening = [](pid_t pid, int) {
+    const std::string syscallFile = "/proc/" + std::to_string(pid) + "/syscall";
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      std::string number = readFile(syscallFile);
+      number = number.substr(0, number.find(' '));
+      if (number == "257" || number == "56") return;
+      ::usleep(10000);
+    }
+    ADD_FAILURE() << "the shell does not open the pipe";
+  };
+  TerminalRun shell = runInTerminal({}, {{kPrompt, ".read pipe\n", 0, waitUntilOpening},
+                                         {"", {kInterrupt}},
+                                         {kNextPrompt, std::string(1, kEndOfInput)}});
+  EXPECT_EQ(shell.exitStatus, 1);
+  EXPECT_EQ(shell.output,
+            "minidb> Error: .read interrupted\n"
+            "minidb> \n");
+}
+
 }  // namespace
 }  // namespace minidb::testing
