@@ -12,9 +12,9 @@
 
 #include "database/Catalog.h"
 #include "database/ChangeStatements.h"
+#include "database/ExpressionStatements.h"
 #include "database/FileStatements.h"
 #include "database/RelationFile.h"
-#include "database/ExpressionStatements.h"
 #include "database/Values.h"
 #include "interpreter/Statement.h"
 
@@ -81,14 +81,7 @@ struct Database::State {
 
 bool Database::State::create(const CreateStatement& statement, std::string& error) {
   const std::string& name = statement.relation.text;
-  if (catalog.findRelation(name) != nullptr) {
-    error = "a relation named " + name + " already exists";
-    return false;
-  }
-  if (!isValidName(name)) {
-    error = quoted(name) + " is not a valid relation name";
-    return false;
-  }
+  if (!catalog.nameIsFree(name, error) || !checkRelationName(name, error)) return false;
   if (statement.columns.empty()) {
     error = name + " needs at least one attribute";
     return false;
@@ -164,14 +157,7 @@ bool Database::State::show(const ShowStatement& statement, ExecuteResult& result
 
 bool Database::State::add(Relation relation, std::string& error) {
   const std::string name = relation.getTableName();
-  if (!isValidName(name)) {
-    error = quoted(name) + " is not a valid relation name";
-    return false;
-  }
-  if (catalog.findRelation(name) != nullptr) {
-    error = "a relation named " + name + " already exists";
-    return false;
-  }
+  if (!checkRelationName(name, error) || !catalog.nameIsFree(name, error)) return false;
   const std::vector<Attribute>& attributes = relation.attributeList();
   if (attributes.empty()) {
     error = name + " needs at least one attribute";

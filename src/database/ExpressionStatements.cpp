@@ -44,14 +44,7 @@ bool showExpression(const Catalog& catalog, const ShowStatement& statement,
 
 bool assign(Catalog& catalog, const AssignStatement& statement, std::string& error) {
   const std::string& name = statement.target.text;
-  if (catalog.findRelation(name) != nullptr) {
-    error = "a relation named " + name + " already exists";
-    return false;
-  }
-  if (!isValidName(name)) {
-    error = quoted(name) + " is not a valid relation name";
-    return false;
-  }
+  if (!catalog.nameIsFree(name, error) || !checkRelationName(name, error)) return false;
   const std::optional<Relation> value =
       evaluateExpression(statement.expression, catalog.engine(), error);
   if (!value) return false;
