@@ -16,16 +16,7 @@ void readDelete(StatementReader& reader, DeleteStatement& statement) {
   if (reader.atEnd()) return reader.reject();
   reader.expectName("a relation name");
   statement.relation = reader.take();
-  bool clause = reader.is("WHERE");
-  if (!readCondition(reader, statement.condition)) return reader.reject();
-  reader.handBack();
-  if (clause) {
-    reader.expect(")");
-    reader.skip();
-    reader.expectEnd();
-  } else {
-    reader.expectEnd("\"WHERE\" or \";\"");
-  }
+  readConditionToEnd(reader, statement.condition);
 }
 
 TokenList deleteCMD(TokenList tokens) {

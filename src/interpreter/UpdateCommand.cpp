@@ -58,16 +58,7 @@ void readUpdate(StatementReader& reader, UpdateStatement& statement) {
     if (!readAssignments(reader, statement.assignments)) return reader.reject();
     reader.skip();
   }
-  bool clause = reader.is("WHERE");
-  if (!readCondition(reader, statement.condition)) return reader.reject();
-  reader.handBack();
-  if (clause) {
-    reader.expect(")");
-    reader.skip();
-    reader.expectEnd();
-  } else {
-    reader.expectEnd("\"WHERE\" or \";\"");
-  }
+  readConditionToEnd(reader, statement.condition);
 }
 
 TokenList updateCMD(TokenList tokens) {
