@@ -5,8 +5,8 @@
 
 #include "interpreter/ConditionClause.h"
 #include "interpreter/Parserv4.h"
+#include "interpreter/ReportHandler.h"
 #include "interpreter/StatementReaders.h"
-#include "interpreter/SyntaxError.h"
 
 namespace minidb {
 
@@ -20,12 +20,7 @@ void readDelete(StatementReader& reader, DeleteStatement& statement) {
 }
 
 TokenList deleteCMD(TokenList tokens) {
-  std::vector<TokenView> read = viewTokens(tokens);
-  StatementReader reader(read, 0);
-  DeleteStatement statement;
-  readDelete(reader, statement);
-  reportSyntaxErrors(reader.syntaxErrors());
-  return restOf(reader, tokens);
+  return reportStatement<DeleteStatement>(std::move(tokens), readDelete);
 }
 
 }  // namespace minidb

@@ -5,8 +5,8 @@
 
 #include "interpreter/ConditionClause.h"
 #include "interpreter/Parserv4.h"
+#include "interpreter/ReportHandler.h"
 #include "interpreter/StatementReaders.h"
-#include "interpreter/SyntaxError.h"
 
 namespace minidb {
 
@@ -62,12 +62,7 @@ void readUpdate(StatementReader& reader, UpdateStatement& statement) {
 }
 
 TokenList updateCMD(TokenList tokens) {
-  std::vector<TokenView> read = viewTokens(tokens);
-  StatementReader reader(read, 0);
-  UpdateStatement statement;
-  readUpdate(reader, statement);
-  reportSyntaxErrors(reader.syntaxErrors());
-  return restOf(reader, tokens);
+  return reportStatement<UpdateStatement>(std::move(tokens), readUpdate);
 }
 
 }  // namespace minidb
