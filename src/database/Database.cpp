@@ -64,6 +64,10 @@ struct Database::State {
   // next statement.
   Statement reading;
 
+  // Reads `line` and carries it out. With a `log`, moves that string into
+  // the command log once the line is read (it may be `line` itself, which
+  // is not read again).
+  ExecuteResult readAndCarryOut(const std::string& line, std::string* log);
   // Carries out a statement that has been read; may throw std::bad_alloc,
   // having changed nothing.
   ExecuteResult carryOut(Statement& statement);
@@ -230,29 +234,21 @@ Database::~Database() = default;
 ExecuteResult Database::execute(std::string line) {
   // Reading changes nothing, so the line may be read before it is logged:
   // it is then moved into the log rather than copied, and carried out after.
-  const bool exit = isExitLine(line);
-  try {
-    Statement& statement = state->reading;
-    std::string error;
-    const bool read = readStatement(line, statement, error);
-    state->catalog.engine().storeCommands(std::move(line));
-    ExecuteResult result = read ? state->carryOut(statement) : failure(std::move(error));
-    result.exit = exit;
-    return result;
-  } catch (const std::bad_alloc&) {
-    ExecuteResult result = failure(kOutOfMemory);
-    result.exit = exit;
-    return result;
-  }
+  return state->readAndCarryOut(line, &line);
 }
 
 ExecuteResult Database::executeUnlogged(const std::string& line) {
+  return state->readAndCarryOut(line, nullptr);
+}
+
+ExecuteResult Database::State::readAndCarryOut(const std::string& line, std::string* log) {
   const bool exit = isExitLine(line);
   try {
-    Statement& statement = state->reading;
+    Statement& statement = reading;
     std::string error;
-    ExecuteResult result = readStatement(line, statement, error) ? state->carryOut(statement)
-                                                                 : failure(std::move(error));
+    const bool read = readStatement(line, statement, error);
+    if (log != nullptr) catalog.engine().storeCommands(std::move(*log));
+    ExecuteResult result = read ? carryOut(statement) : failure(std::move(error));
     result.exit = exit;
     return result;
   } catch (const std::bad_alloc&) {
