@@ -35,6 +35,15 @@ bool checkRelationName(const std::string& name, std::string& error) {
   return false;
 }
 
+std::optional<ValueType> attributeType(const Attribute& attribute, std::string& error) {
+  const std::optional<ValueType> type = readTypeText(attribute.getType());
+  if (!type) {
+    error = quoted(attribute.getType()) + " is not a type (attribute " + attribute.getName() +
+            "): the types are INTEGER and VARCHAR(n)";
+  }
+  return type;
+}
+
 void Catalog::add(Relation relation, KeyIndex key, std::vector<ValueType> types) {
   // The index first: should the table then fail for want of memory, no
   // index is left without its table.

@@ -5,6 +5,7 @@
 // Internal to the database layer.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,10 @@ class Catalog {
 // Whether `name` is a valid name for a relation; false, with `error` saying
 // so, when it is not.
 bool checkRelationName(const std::string& name, std::string& error);
+
+// The type that `attribute` names; nothing, with `error` saying so, when it
+// names none.
+std::optional<ValueType> attributeType(const Attribute& attribute, std::string& error);
 
 // The positions of the key attributes of `relation`: those flagged as key,
 // or all when none is.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -51,6 +52,24 @@ ExecuteResult failure(std::string error) {
   return result;
 }
 
+// Whether `attribute`, the next attribute of relation `relation` after
+// `earlier`, has a valid name that none of those has; false, with `error`
+// saying why, otherwise.
+bool checkAttributeName(const std::string& relation, const std::string& attribute,
+                        std::span<const Attribute> earlier, std::string& error) {
+  if (!isValidName(attribute)) {
+    error = quoted(attribute) + " is not a valid attribute name";
+    return false;
+  }
+  for (const Attribute& other : earlier) {
+    if (other.getName() == attribute) {
+      error = relation + " has two attributes named " + attribute;
+      return false;
+    }
+  }
+  return true;
+}
+
 // The type of a column as CREATE TABLE declares it.
 ValueType typeOf(const ColumnDefinition& column) {
   return {column.type, column.type == ColumnType::kVarchar ? column.size : 0};
@@ -94,16 +113,7 @@ bool Database::State::create(const CreateStatement& statement, std::string& erro
   std::vector<ValueType> types;
   for (const ColumnDefinition& column : statement.columns) {
     const std::string& attribute = column.name.text;
-    if (!isValidName(attribute)) {
-      error = quoted(attribute) + " is not a valid attribute name";
-      return false;
-    }
-    for (const Attribute& earlier : attributes) {
-      if (earlier.getName() == attribute) {
-        error = name + " has two attributes named " + attribute;
-        return false;
-      }
-    }
+    if (!checkAttributeName(name, attribute, attributes, error)) return false;
     const ValueType type = typeOf(column);
     if (type.kind == ColumnType::kVarchar && type.size < 1) {
       error = "the size of " + attribute + " must be at least 1";
@@ -171,23 +181,10 @@ bool Database::State::add(Relation relation, std::string& error) {
   std::vector<ValueType> types;
   for (std::size_t k = 0; k < attributes.size(); ++k) {
     const Attribute& attribute = attributes[k];
-    const std::string attributeName = attribute.getName();
-    if (!isValidName(attributeName)) {
-      error = quoted(attributeName) + " is not a valid attribute name";
-      return false;
-    }
-    for (std::size_t j = 0; j < k; ++j) {
-      if (attributes[j].getName() == attributeName) {
-        error = name + " has two attributes named " + attributeName;
-        return false;
-      }
-    }
-    const std::optional<ValueType> type = readTypeText(attribute.getType());
-    if (!type) {
-      error = quoted(attribute.getType()) + " is not a type (attribute " + attributeName +
-              "): the types are INTEGER and VARCHAR(n)";
-      return false;
-    }
+    const std::span<const Attribute> earlier(attributes.data(), k);
+    if (!checkAttributeName(name, attribute.getName(), earlier, error)) return false;
+    const std::optional<ValueType> type = attributeType(attribute, error);
+    if (!type) return false;
     types.push_back(*type);
     if (attribute.getSize() != rows) {
       error = "the attributes of " + name + " hold different numbers of values";

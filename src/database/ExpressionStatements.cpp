@@ -50,12 +50,8 @@ bool assign(Catalog& catalog, const AssignStatement& statement, std::string& err
   if (!value) return false;
   std::vector<ValueType> types;
   for (const Attribute& column : value->attributeList()) {
-    const std::optional<ValueType> type = readTypeText(column.getType());
-    if (!type) {
-      error = quoted(column.getType()) + " is not a type (attribute " + column.getName() +
-              "): the types are INTEGER and VARCHAR(n)";
-      return false;
-    }
+    const std::optional<ValueType> type = attributeType(column, error);
+    if (!type) return false;
     types.push_back(*type);
   }
   // The new relation shares the value's columns, and with them the cells of
