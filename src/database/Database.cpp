@@ -83,10 +83,10 @@ struct Database::State {
   // next statement.
   Statement reading;
 
-  // Reads `line` and carries it out. With a `log`, moves that string into
+  // Reads `line` and carries it out. With `logged`, moves that string into
   // the command log once the line is read (it may be `line` itself, which
   // is not read again).
-  ExecuteResult readAndCarryOut(const std::string& line, std::string* log);
+  ExecuteResult readAndCarryOut(const std::string& line, std::string* logged);
   // Carries out a statement that has been read; may throw std::bad_alloc,
   // having changed nothing.
   ExecuteResult carryOut(Statement& statement);
@@ -238,13 +238,13 @@ ExecuteResult Database::executeUnlogged(const std::string& line) {
   return state->readAndCarryOut(line, nullptr);
 }
 
-ExecuteResult Database::State::readAndCarryOut(const std::string& line, std::string* log) {
+ExecuteResult Database::State::readAndCarryOut(const std::string& line, std::string* logged) {
   const bool exit = isExitLine(line);
   try {
     Statement& statement = reading;
     std::string error;
     const bool read = readStatement(line, statement, error);
-    if (log != nullptr) catalog.engine().storeCommands(std::move(*log));
+    if (logged != nullptr) catalog.engine().storeCommands(std::move(*logged));
     ExecuteResult result = read ? carryOut(statement) : failure(std::move(error));
     result.exit = exit;
     return result;
