@@ -23,6 +23,27 @@ const KeyIndex* Catalog::findKey(const std::string& name) const {
   return found == extras.end() ? nullptr : &found->second.key;
 }
 
+bool Catalog::nameIsFree(const std::string& name, std::string& error) const {
+  if (findRelation(name) == nullptr) return true;
+  error = "a relation named " + name + " already exists";
+  return false;
+}
+
+bool checkRelationName(const std::string& name, std::string& error) {
+  if (isValidName(name)) return true;
+  error = quoted(name) + " is not a valid relation name";
+  return false;
+}
+
+std::optional<ValueType> attributeType(const Attribute& attribute, std::string& error) {
+  const std::optional<ValueType> type = readTypeText(attribute.getType());
+  if (!type) {
+    error = quoted(attribute.getType()) + " is not a type (attribute " + attribute.getName() +
+            "): the types are INTEGER and VARCHAR(n)";
+  }
+  return type;
+}
+
 void Catalog::add(Relation relation, KeyIndex key, std::vector<ValueType> types) {
   // The index first: should the table then fail for want of memory, no
   // index is left without its table.

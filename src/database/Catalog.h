@@ -5,6 +5,7 @@
 // Internal to the database layer.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,10 @@ class Catalog {
   const Relation* findRelation(const std::string& name) const;
   const KeyIndex* findKey(const std::string& name) const;
 
+  // Whether no table is named `name`; false, with `error` saying so, when
+  // one is.
+  bool nameIsFree(const std::string& name, std::string& error) const;
+
   // Enters `relation`, whose name is not taken, with `key`, which is
   // complete for it, and its attributes' `types`, in order.
   void add(Relation relation, KeyIndex key, std::vector<ValueType> types);
@@ -49,6 +54,14 @@ class Catalog {
   DBEngine tables;
   std::unordered_map<std::string, Extras> extras;
 };
+
+// Whether `name` is a valid name for a relation; false, with `error` saying
+// so, when it is not.
+bool checkRelationName(const std::string& name, std::string& error);
+
+// The type that `attribute` names; nothing, with `error` saying so, when it
+// names none.
+std::optional<ValueType> attributeType(const Attribute& attribute, std::string& error);
 
 // The positions of the key attributes of `relation`: those flagged as key,
 // or all when none is.

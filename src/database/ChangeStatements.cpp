@@ -24,6 +24,14 @@ std::optional<std::vector<int>> selectedRows(const std::vector<Comparison>& cond
   return bound->matchingRows(relation);
 }
 
+// The table named `name`; an entry of nulls, with `error` set, when there is
+// none.
+Catalog::Entry tableNamed(Catalog& catalog, const std::string& name, std::string& error) {
+  const Catalog::Entry table = catalog.find(name);
+  if (table.relation == nullptr) error = noRelationNamed(name);
+  return table;
+}
+
 int columnNamed(const Relation& relation, const std::string& name) {
   const std::vector<Attribute>& attributes = relation.attributeList();
   for (std::size_t k = 0; k < attributes.size(); ++k) {
@@ -53,11 +61,8 @@ std::string noRelationNamed(const std::string& name) { return "no relation named
 // INSERT INTO r VALUES FROM ( v , ... ) ;
 bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::string& error) {
   const std::string& name = statement.relation.text;
-  const Catalog::Entry table = catalog.find(name);
-  if (table.relation == nullptr) {
-    error = noRelationNamed(name);
-    return false;
-  }
+  const Catalog::Entry table = tableNamed(catalog, name, error);
+  if (table.relation == nullptr) return false;
   Relation& relation = *table.relation;
   const std::vector<Attribute>& attributes = relation.attributeList();
   if (statement.values.size() != attributes.size()) {
@@ -101,11 +106,8 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
 // UPDATE r SET ( a = v , ... ) [WHERE ( cond )] ;
 bool update(Catalog& catalog, const UpdateStatement& statement, std::string& error) {
   const std::string& name = statement.relation.text;
-  const Catalog::Entry table = catalog.find(name);
-  if (table.relation == nullptr) {
-    error = noRelationNamed(name);
-    return false;
-  }
+  const Catalog::Entry table = tableNamed(catalog, name, error);
+  if (table.relation == nullptr) return false;
   Relation& relation = *table.relation;
   const std::vector<Attribute>& attributes = relation.attributeList();
 
@@ -215,11 +217,8 @@ bool update(Catalog& catalog, const UpdateStatement& statement, std::string& err
 // DELETE FROM r [WHERE ( cond )] ;
 bool deleteFrom(Catalog& catalog, const DeleteStatement& statement, std::string& error) {
   const std::string& name = statement.relation.text;
-  const Catalog::Entry table = catalog.find(name);
-  if (table.relation == nullptr) {
-    error = noRelationNamed(name);
-    return false;
-  }
+  const Catalog::Entry table = tableNamed(catalog, name, error);
+  if (table.relation == nullptr) return false;
   Relation& relation = *table.relation;
   const std::optional<std::vector<int>> selected =
       selectedRows(statement.condition, relation, error);

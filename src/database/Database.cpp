@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -12,9 +13,9 @@
 
 #include "database/Catalog.h"
 #include "database/ChangeStatements.h"
+#include "database/ExpressionStatements.h"
 #include "database/FileStatements.h"
 #include "database/RelationFile.h"
-#include "database/ExpressionStatements.h"
 #include "database/Values.h"
 #include "interpreter/Statement.h"
 
@@ -51,6 +52,24 @@ ExecuteResult failure(std::string error) {
   return result;
 }
 
+// Whether `attribute`, the next attribute of relation `relation` after
+// `earlier`, has a valid name that none of those has; false, with `error`
+// saying why, otherwise.
+bool checkAttributeName(const std::string& relation, const std::string& attribute,
+                        std::span<const Attribute> earlier, std::string& error) {
+  if (!isValidName(attribute)) {
+    error = quoted(attribute) + " is not a valid attribute name";
+    return false;
+  }
+  for (const Attribute& other : earlier) {
+    if (other.getName() == attribute) {
+      error = relation + " has two attributes named " + attribute;
+      return false;
+    }
+  }
+  return true;
+}
+
 // The type of a column as CREATE TABLE declares it.
 ValueType typeOf(const ColumnDefinition& column) {
   return {column.type, column.type == ColumnType::kVarchar ? column.size : 0};
@@ -64,6 +83,10 @@ struct Database::State {
   // next statement.
   Statement reading;
 
+  // Reads `line` and carries it out. With `logged`, moves that string into
+  // the command log once the line is read (it may be `line` itself, which
+  // is not read again).
+  ExecuteResult readAndCarryOut(const std::string& line, std::string* logged);
   // Carries out a statement that has been read; may throw std::bad_alloc,
   // having changed nothing.
   ExecuteResult carryOut(Statement& statement);
@@ -81,14 +104,7 @@ struct Database::State {
 
 bool Database::State::create(const CreateStatement& statement, std::string& error) {
   const std::string& name = statement.relation.text;
-  if (catalog.findRelation(name) != nullptr) {
-    error = "a relation named " + name + " already exists";
-    return false;
-  }
-  if (!isValidName(name)) {
-    error = quoted(name) + " is not a valid relation name";
-    return false;
-  }
+  if (!catalog.nameIsFree(name, error) || !checkRelationName(name, error)) return false;
   if (statement.columns.empty()) {
     error = name + " needs at least one attribute";
     return false;
@@ -97,16 +113,7 @@ bool Database::State::create(const CreateStatement& statement, std::string& erro
   std::vector<ValueType> types;
   for (const ColumnDefinition& column : statement.columns) {
     const std::string& attribute = column.name.text;
-    if (!isValidName(attribute)) {
-      error = quoted(attribute) + " is not a valid attribute name";
-      return false;
-    }
-    for (const Attribute& earlier : attributes) {
-      if (earlier.getName() == attribute) {
-        error = name + " has two attributes named " + attribute;
-        return false;
-      }
-    }
+    if (!checkAttributeName(name, attribute, attributes, error)) return false;
     const ValueType type = typeOf(column);
     if (type.kind == ColumnType::kVarchar && type.size < 1) {
       error = "the size of " + attribute + " must be at least 1";
@@ -164,14 +171,7 @@ bool Database::State::show(const ShowStatement& statement, ExecuteResult& result
 
 bool Database::State::add(Relation relation, std::string& error) {
   const std::string name = relation.getTableName();
-  if (!isValidName(name)) {
-    error = quoted(name) + " is not a valid relation name";
-    return false;
-  }
-  if (catalog.findRelation(name) != nullptr) {
-    error = "a relation named " + name + " already exists";
-    return false;
-  }
+  if (!checkRelationName(name, error) || !catalog.nameIsFree(name, error)) return false;
   const std::vector<Attribute>& attributes = relation.attributeList();
   if (attributes.empty()) {
     error = name + " needs at least one attribute";
@@ -181,23 +181,10 @@ bool Database::State::add(Relation relation, std::string& error) {
   std::vector<ValueType> types;
   for (std::size_t k = 0; k < attributes.size(); ++k) {
     const Attribute& attribute = attributes[k];
-    const std::string attributeName = attribute.getName();
-    if (!isValidName(attributeName)) {
-      error = quoted(attributeName) + " is not a valid attribute name";
-      return false;
-    }
-    for (std::size_t j = 0; j < k; ++j) {
-      if (attributes[j].getName() == attributeName) {
-        error = name + " has two attributes named " + attributeName;
-        return false;
-      }
-    }
-    const std::optional<ValueType> type = readTypeText(attribute.getType());
-    if (!type) {
-      error = quoted(attribute.getType()) + " is not a type (attribute " + attributeName +
-              "): the types are INTEGER and VARCHAR(n)";
-      return false;
-    }
+    const std::span<const Attribute> earlier(attributes.data(), k);
+    if (!checkAttributeName(name, attribute.getName(), earlier, error)) return false;
+    const std::optional<ValueType> type = attributeType(attribute, error);
+    if (!type) return false;
     types.push_back(*type);
     if (attribute.getSize() != rows) {
       error = "the attributes of " + name + " hold different numbers of values";
@@ -244,29 +231,21 @@ Database::~Database() = default;
 ExecuteResult Database::execute(std::string line) {
   // Reading changes nothing, so the line may be read before it is logged:
   // it is then moved into the log rather than copied, and carried out after.
-  const bool exit = isExitLine(line);
-  try {
-    Statement& statement = state->reading;
-    std::string error;
-    const bool read = readStatement(line, statement, error);
-    state->catalog.engine().storeCommands(std::move(line));
-    ExecuteResult result = read ? state->carryOut(statement) : failure(std::move(error));
-    result.exit = exit;
-    return result;
-  } catch (const std::bad_alloc&) {
-    ExecuteResult result = failure(kOutOfMemory);
-    result.exit = exit;
-    return result;
-  }
+  return state->readAndCarryOut(line, &line);
 }
 
 ExecuteResult Database::executeUnlogged(const std::string& line) {
+  return state->readAndCarryOut(line, nullptr);
+}
+
+ExecuteResult Database::State::readAndCarryOut(const std::string& line, std::string* logged) {
   const bool exit = isExitLine(line);
   try {
-    Statement& statement = state->reading;
+    Statement& statement = reading;
     std::string error;
-    ExecuteResult result = readStatement(line, statement, error) ? state->carryOut(statement)
-                                                                 : failure(std::move(error));
+    const bool read = readStatement(line, statement, error);
+    if (logged != nullptr) catalog.engine().storeCommands(std::move(*logged));
+    ExecuteResult result = read ? carryOut(statement) : failure(std::move(error));
     result.exit = exit;
     return result;
   } catch (const std::bad_alloc&) {

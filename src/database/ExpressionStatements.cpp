@@ -44,25 +44,14 @@ bool showExpression(const Catalog& catalog, const ShowStatement& statement,
 
 bool assign(Catalog& catalog, const AssignStatement& statement, std::string& error) {
   const std::string& name = statement.target.text;
-  if (catalog.findRelation(name) != nullptr) {
-    error = "a relation named " + name + " already exists";
-    return false;
-  }
-  if (!isValidName(name)) {
-    error = quoted(name) + " is not a valid relation name";
-    return false;
-  }
+  if (!catalog.nameIsFree(name, error) || !checkRelationName(name, error)) return false;
   const std::optional<Relation> value =
       evaluateExpression(statement.expression, catalog.engine(), error);
   if (!value) return false;
   std::vector<ValueType> types;
   for (const Attribute& column : value->attributeList()) {
-    const std::optional<ValueType> type = readTypeText(column.getType());
-    if (!type) {
-      error = quoted(column.getType()) + " is not a type (attribute " + column.getName() +
-              "): the types are INTEGER and VARCHAR(n)";
-      return false;
-    }
+    const std::optional<ValueType> type = attributeType(column, error);
+    if (!type) return false;
     types.push_back(*type);
   }
   // The new relation shares the value's columns, and with them the cells of

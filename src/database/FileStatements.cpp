@@ -11,14 +11,6 @@ namespace minidb {
 
 namespace {
 
-// The reader takes only valid names for a relation; checked once more here,
-// since this name becomes a path.
-bool checkedName(const std::string& name, std::string& error) {
-  if (isValidName(name)) return true;
-  error = quoted(name) + " is not a valid relation name";
-  return false;
-}
-
 bool save(const Catalog& catalog, const std::string& name, std::string& error) {
   const Relation* relation = catalog.findRelation(name);
   if (relation == nullptr) {
@@ -30,10 +22,7 @@ bool save(const Catalog& catalog, const std::string& name, std::string& error) {
 
 bool open(const Catalog& catalog, const std::string& name, const EnterRelation& enter,
           std::string& error) {
-  if (catalog.findRelation(name) != nullptr) {
-    error = "a relation named " + name + " already exists";
-    return false;
-  }
+  if (!catalog.nameIsFree(name, error)) return false;
   const std::string path = relationFilePath(name);
   std::optional<Relation> relation = openRelationFile(path, name, error);
   if (!relation) return false;
@@ -50,7 +39,9 @@ std::string relationFilePath(const std::string& name) { return name + ".db"; }
 bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement,
                            const EnterRelation& enter, std::string& error) {
   const std::string& name = statement.relation.text;
-  if (!checkedName(name, error)) return false;
+  // The reader takes only valid names for a relation; checked once more
+  // here, since this name becomes a path.
+  if (!checkRelationName(name, error)) return false;
   switch (statement.kind) {
     case FileStatement::Kind::kSave:
       return save(catalog, name, error);

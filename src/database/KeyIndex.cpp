@@ -45,7 +45,7 @@ void KeyIndex::rehash(const Relation& relation, std::size_t slotCount) {
   for (int column : key) {
     const Attribute& attribute = relation.attributeList()[static_cast<std::size_t>(column)];
     for (std::size_t row = 0; row < rows; ++row) {
-      hashes[row] = mix(hashes[row], cellAt(attribute, static_cast<int>(row)));
+      hashes[row] = mixCell(hashes[row], cellAt(attribute, static_cast<int>(row)));
     }
   }
   std::vector<Slot> fresh(slotCount);

@@ -11,11 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/CellHash.h"
 #include "engine/TupleRows.h"
 #include "storage/Relation.h"
 
@@ -101,7 +101,6 @@ class KeyIndex {
   };
 
   static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
-  static std::uint64_t mix(std::uint64_t hash, std::string_view cell);
   // Rehashes every row of `relation` into `slotCount` slots, numbered as
   // their rows.
   void rehash(const Relation& relation, std::size_t slotCount);
@@ -135,21 +134,10 @@ inline int bitsSet(std::uint64_t bits) {
   return static_cast<int>((bits * 0x0101010101010101ULL) >> 56);
 }
 
-inline std::uint64_t KeyIndex::mix(std::uint64_t hash, std::string_view cell) {
-  // The finaliser of splitmix64 spreads every bit of the combination, so
-  // that the low bits used as a slot position are well spread.
-  std::uint64_t value = hash ^ std::hash<std::string_view>{}(cell);
-  value ^= value >> 30;
-  value *= 0xbf58476d1ce4e5b9ULL;
-  value ^= value >> 27;
-  value *= 0x94d049bb133111ebULL;
-  return (value ^ (value >> 31)) + 0x9e3779b97f4a7c15ULL;
-}
-
 template <typename KeyCell>
 std::uint64_t KeyIndex::hashKey(KeyCell keyCell) const {
   std::uint64_t hash = 0;
-  for (std::size_t i = 0; i < key.size(); ++i) hash = mix(hash, keyCell(i));
+  for (std::size_t i = 0; i < key.size(); ++i) hash = mixCell(hash, keyCell(i));
   return hash;
 }
 

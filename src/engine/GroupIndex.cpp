@@ -2,10 +2,10 @@
 
 #include <climits>
 #include <cstddef>
-#include <functional>
 #include <string_view>
 #include <utility>
 
+#include "engine/CellHash.h"
 #include "engine/TupleRows.h"
 
 namespace minidb {
@@ -17,25 +17,14 @@ namespace {
 constexpr std::size_t kSlotLookAhead = 16;
 constexpr std::size_t kCellLookAhead = 8;
 
-// Mixes every bit of `value` into every bit of the result (the finaliser of
-// splitmix64), so that the low bits used as a slot position are well spread.
-std::uint64_t spread(std::uint64_t value) {
-  value ^= value >> 30;
-  value *= 0xbf58476d1ce4e5b9ULL;
-  value ^= value >> 27;
-  value *= 0x94d049bb133111ebULL;
-  return value ^ (value >> 31);
-}
-
 // The hash of rows 0 .. rows - 1 over `columns`, read column by column, in
 // storage order. Rows with equal cells in every column have equal hashes.
 std::vector<std::uint64_t> hashRows(const std::vector<const Attribute*>& columns, int rows) {
   std::vector<std::uint64_t> hashes(static_cast<std::size_t>(rows), 0);
   for (const Attribute* column : columns) {
     for (int row = 0; row < rows; ++row) {
-      const std::uint64_t cellHash = std::hash<std::string_view>{}(cellAt(*column, row));
       std::uint64_t& hash = hashes[static_cast<std::size_t>(row)];
-      hash = spread(hash ^ cellHash) + 0x9e3779b97f4a7c15ULL;
+      hash = mixCell(hash, cellAt(*column, row));
     }
   }
   return hashes;

@@ -1,23 +1,13 @@
 #include "engine/TupleIndex.h"
 
-#include <functional>
 #include <string_view>
 
+#include "engine/CellHash.h"
 #include "engine/TupleRows.h"
 
 namespace minidb {
 
 namespace {
-
-// Mixes every bit of `value` into every bit of the result (the finaliser of
-// splitmix64), so that the low bits used as a slot position are well spread.
-std::uint64_t spread(std::uint64_t value) {
-  value ^= value >> 30;
-  value *= 0xbf58476d1ce4e5b9ULL;
-  value ^= value >> 27;
-  value *= 0x94d049bb133111ebULL;
-  return value ^ (value >> 31);
-}
 
 bool tuplesEqual(const Relation& left, int leftRow, const Relation& right, int rightRow) {
   const std::vector<Attribute>& leftColumns = left.attributeList();
@@ -49,9 +39,7 @@ std::vector<std::uint64_t> hashTuples(const Relation& relation) {
   std::vector<std::uint64_t> hashes(rows, 0);
   for (const Attribute& column : relation.attributeList()) {
     for (std::size_t row = 0; row < rows; ++row) {
-      const std::uint64_t cellHash =
-          std::hash<std::string_view>{}(cellAt(column, static_cast<int>(row)));
-      hashes[row] = spread(hashes[row] ^ cellHash) + 0x9e3779b97f4a7c15ULL;
+      hashes[row] = mixCell(hashes[row], cellAt(column, static_cast<int>(row)));
     }
   }
   return hashes;

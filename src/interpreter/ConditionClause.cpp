@@ -65,4 +65,17 @@ bool readCondition(StatementReader& reader, std::vector<Comparison>& condition) 
   return true;
 }
 
+void readConditionToEnd(StatementReader& reader, std::vector<Comparison>& condition) {
+  const bool clause = reader.is("WHERE");
+  if (!readCondition(reader, condition)) return reader.reject();
+  reader.handBack();
+  if (clause) {
+    reader.expect(")");
+    reader.skip();
+    reader.expectEnd();
+  } else {
+    reader.expectEnd("\"WHERE\" or \";\"");
+  }
+}
+
 }  // namespace minidb

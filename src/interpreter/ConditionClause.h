@@ -1,4 +1,5 @@
-// The condition clause that UPDATE and DELETE FROM share.
+// The condition clause that UPDATE and DELETE FROM share, and the end of
+// the statement that follows it.
 #pragma once
 
 #include <vector>
@@ -18,6 +19,11 @@ namespace minidb {
 // clause may start, or none left inside one, means the statement ran out:
 // false then.
 bool readCondition(StatementReader& reader, std::vector<Comparison>& condition);
+
+// The optional clause and the statement's end: after a clause its ")" and
+// the ";", otherwise the ";", where a "WHERE" is expected as well. Rejects
+// the statement when it runs out.
+void readConditionToEnd(StatementReader& reader, std::vector<Comparison>& condition);
 
 // Whether `op` is a comparison operator: = == != < <= > >=
 bool isComparisonOperator(const TokenView& op);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "interpreter/Parserv4.h"
+#include "interpreter/ReportHandler.h"
 #include "interpreter/StatementReaders.h"
-#include "interpreter/SyntaxError.h"
 
 namespace minidb {
 
@@ -159,12 +159,7 @@ void readCreate(StatementReader& reader, CreateStatement& statement) {
 }
 
 TokenList createCMD(TokenList tokens) {
-  std::vector<TokenView> read = viewTokens(tokens);
-  StatementReader reader(read, 0);
-  CreateStatement statement;
-  readCreate(reader, statement);
-  reportSyntaxErrors(reader.syntaxErrors());
-  return restOf(reader, tokens);
+  return reportStatement<CreateStatement>(std::move(tokens), readCreate);
 }
 
 }  // namespace minidb

@@ -5,8 +5,8 @@
 
 #include "interpreter/ConditionClause.h"
 #include "interpreter/Parserv4.h"
+#include "interpreter/ReportHandler.h"
 #include "interpreter/StatementReaders.h"
-#include "interpreter/SyntaxError.h"
 
 namespace minidb {
 
@@ -16,25 +16,11 @@ void readDelete(StatementReader& reader, DeleteStatement& statement) {
   if (reader.atEnd()) return reader.reject();
   reader.expectName("a relation name");
   statement.relation = reader.take();
-  bool clause = reader.is("WHERE");
-  if (!readCondition(reader, statement.condition)) return reader.reject();
-  reader.handBack();
-  if (clause) {
-    reader.expect(")");
-    reader.skip();
-    reader.expectEnd();
-  } else {
-    reader.expectEnd("\"WHERE\" or \";\"");
-  }
+  readConditionToEnd(reader, statement.condition);
 }
 
 TokenList deleteCMD(TokenList tokens) {
-  std::vector<TokenView> read = viewTokens(tokens);
-  StatementReader reader(read, 0);
-  DeleteStatement statement;
-  readDelete(reader, statement);
-  reportSyntaxErrors(reader.syntaxErrors());
-  return restOf(reader, tokens);
+  return reportStatement<DeleteStatement>(std::move(tokens), readDelete);
 }
 
 }  // namespace minidb

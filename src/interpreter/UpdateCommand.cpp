@@ -5,8 +5,8 @@
 
 #include "interpreter/ConditionClause.h"
 #include "interpreter/Parserv4.h"
+#include "interpreter/ReportHandler.h"
 #include "interpreter/StatementReaders.h"
-#include "interpreter/SyntaxError.h"
 
 namespace minidb {
 
@@ -58,25 +58,11 @@ void readUpdate(StatementReader& reader, UpdateStatement& statement) {
     if (!readAssignments(reader, statement.assignments)) return reader.reject();
     reader.skip();
   }
-  bool clause = reader.is("WHERE");
-  if (!readCondition(reader, statement.condition)) return reader.reject();
-  reader.handBack();
-  if (clause) {
-    reader.expect(")");
-    reader.skip();
-    reader.expectEnd();
-  } else {
-    reader.expectEnd("\"WHERE\" or \";\"");
-  }
+  readConditionToEnd(reader, statement.condition);
 }
 
 TokenList updateCMD(TokenList tokens) {
-  std::vector<TokenView> read = viewTokens(tokens);
-  StatementReader reader(read, 0);
-  UpdateStatement statement;
-  readUpdate(reader, statement);
-  reportSyntaxErrors(reader.syntaxErrors());
-  return restOf(reader, tokens);
+  return reportStatement<UpdateStatement>(std::move(tokens), readUpdate);
 }
 
 }  // namespace minidb

@@ -11,7 +11,6 @@
 // mirror (an UPDATE that matches nothing): there the stream only asks minidb
 // to refuse it.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -23,10 +22,13 @@
 #include "database/Values.h"
 #include "engine/RelationFixtures.h"
 #include "support/CapturedOutput.h"
+#include "support/Sqlite.h"
 
 namespace minidb {
 namespace {
 
+using testing::sorted;
+using testing::Sqlite;
 using testing::Tuple;
 using testing::Tuples;
 
@@ -59,41 +61,6 @@ const std::vector<std::string> kNotIntegers = {"x", "1.5", "", "9999999999999999
 const std::vector<std::string> kTexts = {"", "a", "b", "ab", "A", "a b", "1"};
 const std::vector<std::string> kTooLong = {"abcd", "a b c"};
 const std::vector<std::string> kOperators = {"=", "==", "!=", "<", "<=", ">", ">="};
-
-class Sqlite {
- public:
-  Sqlite() { sqlite3_open(":memory:", &db); }
-  ~Sqlite() { sqlite3_close(db); }
-  Sqlite(const Sqlite&) = delete;
-  Sqlite& operator=(const Sqlite&) = delete;
-
-  bool execute(const std::string& sql) {
-    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-
-  Tuples rows(const std::string& table) {
-    Tuples result;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, ("SELECT * FROM " + table).c_str(), -1, &statement, nullptr) !=
-        SQLITE_OK) {
-      return {{"no such table"}};
-    }
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      Tuple row;
-      for (int k = 0; k < sqlite3_column_count(statement); ++k) {
-        const unsigned char* text = sqlite3_column_text(statement, k);
-        row.emplace_back(reinterpret_cast<const char*>(text),
-                         static_cast<std::size_t>(sqlite3_column_bytes(statement, k)));
-      }
-      result.push_back(std::move(row));
-    }
-    sqlite3_finalize(statement);
-    return result;
-  }
-
- private:
-  sqlite3* db = nullptr;
-};
 
 // One statement in both languages. An empty `sql` means SQLite is not
 // asked; `mustFail` that minidb refuses it for a value of the wrong type.
@@ -282,9 +249,12 @@ class Stream {
   std::mt19937 random;
 };
 
-Tuples sorted(Tuples tuples) {
-  std::sort(tuples.begin(), tuples.end());
-  return tuples;
+// The tuples of SQLite's table `table`, or the one tuple "no such table"
+// once it is dropped, as minidb's side is read.
+Tuples tableRows(Sqlite& sqlite, const std::string& table) {
+  const std::string exists = "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?";
+  if (sqlite.query(exists, {table}).empty()) return {{"no such table"}};
+  return sqlite.query("SELECT * FROM " + table);
 }
 
 class DatabaseAgainstSqliteTest : public ::testing::TestWithParam<std::uint32_t> {};
@@ -296,7 +266,7 @@ TEST_P(DatabaseAgainstSqliteTest, SameOutcomesAndTables) {
   for (const Table& table : kTables) {
     const Pair create = Stream::create(table);
     ASSERT_TRUE(database.execute(create.minidb).succeeded) << create.minidb;
-    ASSERT_TRUE(sqlite.execute(create.sql)) << create.sql;
+    ASSERT_TRUE(sqlite.tryRun(create.sql)) << create.sql;
   }
   Stream stream(GetParam());
   int succeeded = 0;
@@ -307,10 +277,10 @@ TEST_P(DatabaseAgainstSqliteTest, SameOutcomesAndTables) {
     if (pair.mustFail) {
       EXPECT_FALSE(result.succeeded) << "step " << step << ": " << pair.minidb;
       if (!pair.sql.empty()) {
-        EXPECT_FALSE(sqlite.execute(pair.sql)) << pair.sql;
+        EXPECT_FALSE(sqlite.tryRun(pair.sql)) << pair.sql;
       }
     } else {
-      const bool sqliteSucceeded = sqlite.execute(pair.sql);
+      const bool sqliteSucceeded = sqlite.tryRun(pair.sql);
       ASSERT_EQ(result.succeeded, sqliteSucceeded) << "step " << step << ": " << pair.minidb << "\n"
                                                    << pair.sql << "\n"
                                                    << result.error;
@@ -321,7 +291,7 @@ TEST_P(DatabaseAgainstSqliteTest, SameOutcomesAndTables) {
     const Relation* relation = database.findRelation(table.name);
     const Tuples ours =
         relation == nullptr ? Tuples{{"no such table"}} : testing::tuplesOf(*relation);
-    EXPECT_EQ(sorted(ours), sorted(sqlite.rows(table.name))) << table.name;
+    EXPECT_EQ(sorted(ours), sorted(tableRows(sqlite, table.name))) << table.name;
   }
   // The stream is worth its name: both kinds of outcome are common.
   EXPECT_GT(succeeded, 100);

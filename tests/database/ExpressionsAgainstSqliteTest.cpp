@@ -6,7 +6,6 @@
 // which a plain reference evaluation of the same tree, built alongside it,
 // spells out tuple by tuple.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,10 +17,13 @@
 #include "database/ExpressionEvaluator.h"
 #include "engine/RelationFixtures.h"
 #include "support/ExpressionTokens.h"
+#include "support/Sqlite.h"
 
 namespace minidb {
 namespace {
 
+using testing::sorted;
+using testing::Sqlite;
 using testing::Tuple;
 using testing::Tuples;
 
@@ -358,55 +360,6 @@ const std::vector<Schema> kSchemas = {
     {"u", {{"c", false}, {"b", false}, {"a", true}}},
 };
 
-class Sqlite {
- public:
-  Sqlite() { sqlite3_open(":memory:", &db); }
-  ~Sqlite() { sqlite3_close(db); }
-  Sqlite(const Sqlite&) = delete;
-  Sqlite& operator=(const Sqlite&) = delete;
-
-  void run(const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-      ADD_FAILURE() << message << " in " << sql;
-    }
-    sqlite3_free(message);
-  }
-
-  // The rows of `sql` with every cell read as text, and the column names.
-  Tuples query(const std::string& sql, std::vector<std::string>& names) {
-    Tuples rows;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-      ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
-      return rows;
-    }
-    names.clear();
-    for (int k = 0; k < sqlite3_column_count(statement); ++k) {
-      names.emplace_back(sqlite3_column_name(statement, k));
-    }
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      Tuple row;
-      for (int k = 0; k < sqlite3_column_count(statement); ++k) {
-        const unsigned char* text = sqlite3_column_text(statement, k);
-        row.emplace_back(reinterpret_cast<const char*>(text),
-                         static_cast<std::size_t>(sqlite3_column_bytes(statement, k)));
-      }
-      rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(statement);
-    return rows;
-  }
-
- private:
-  sqlite3* db = nullptr;
-};
-
-Tuples sorted(Tuples tuples) {
-  std::sort(tuples.begin(), tuples.end());
-  return tuples;
-}
-
 // Up to `most` distinct random tuples for `schema` (possibly none).
 Node makeRelationNode(const Schema& schema, std::mt19937& random, int most) {
   Node node{schema.name, "SELECT * FROM " + schema.name, schema.attributes, {}, false};
@@ -466,7 +419,7 @@ TEST(ExpressionsAgainstSqliteTest, RandomTreesAgreeAndKeepTheDefinedOrder) {
       const Tuples tuples = testing::tuplesOf(*result);
       EXPECT_EQ(tuples, expected.tuples);
       std::vector<std::string> sqlNames;
-      EXPECT_EQ(sorted(tuples), sorted(sql.query(expected.sql, sqlNames))) << expected.sql;
+      EXPECT_EQ(sorted(tuples), sorted(sql.query(expected.sql, {}, &sqlNames))) << expected.sql;
       EXPECT_EQ(sqlNames, names) << expected.sql;
       if (!tuples.empty()) ++nonEmpty;
     }

@@ -4,7 +4,6 @@
 // small alphabet, so equal cells, equal tuples and cells that differ only in
 // case are common. SQLite compares TEXT columns byte by byte, as we do.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,11 +15,14 @@
 #include "engine/DBEngine.h"
 #include "engine/RelationFixtures.h"
 #include "support/CapturedOutput.h"
+#include "support/Sqlite.h"
 
 namespace minidb {
 namespace {
 
 using testing::CapturedOutput;
+using testing::sorted;
+using testing::Sqlite;
 using testing::Tuple;
 using testing::Tuples;
 using testing::tuplesOf;
@@ -45,63 +47,19 @@ Relation generate(std::string name, int columns, int rows, std::uint32_t seed, i
   return Relation(std::move(name), std::move(attributes));
 }
 
-// An in-memory SQLite database holding relations as tables of TEXT columns.
-class Sqlite {
- public:
-  Sqlite() { sqlite3_open(":memory:", &db); }
-  ~Sqlite() { sqlite3_close(db); }
-  Sqlite(const Sqlite&) = delete;
-  Sqlite& operator=(const Sqlite&) = delete;
-
-  // Creates table `table` with the relation's attribute names and its tuples.
-  void load(const std::string& table, const Relation& relation) {
-    std::string columns;
-    std::string slots;
-    for (const std::string& name : relation.getAttributeNames()) {
-      columns += (columns.empty() ? "" : ", ") + name + " TEXT";
-      slots += slots.empty() ? "?" : ", ?";
-    }
-    query("CREATE TABLE " + table + " (" + columns + ")");
-    for (const Tuple& tuple : tuplesOf(relation)) {
-      query("INSERT INTO " + table + " VALUES (" + slots + ")", tuple);
-    }
+// Creates SQLite table `table` with the relation's attribute names as TEXT
+// columns, holding its tuples.
+void load(Sqlite& sql, const std::string& table, const Relation& relation) {
+  std::string columns;
+  std::string slots;
+  for (const std::string& name : relation.getAttributeNames()) {
+    columns += (columns.empty() ? "" : ", ") + name + " TEXT";
+    slots += slots.empty() ? "?" : ", ?";
   }
-
-  // The rows of `sql`, run with `parameters` bound as text, every cell read
-  // as text.
-  Tuples query(const std::string& sql, const std::vector<std::string>& parameters = {}) {
-    Tuples rows;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-      ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
-      return rows;
-    }
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-      sqlite3_bind_text(statement, static_cast<int>(i) + 1, parameters[i].data(),
-                        static_cast<int>(parameters[i].size()), SQLITE_TRANSIENT);
-    }
-    int step;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-      Tuple row;
-      for (int k = 0; k < sqlite3_column_count(statement); ++k) {
-        const unsigned char* text = sqlite3_column_text(statement, k);
-        row.emplace_back(reinterpret_cast<const char*>(text),
-                         static_cast<std::size_t>(sqlite3_column_bytes(statement, k)));
-      }
-      rows.push_back(std::move(row));
-    }
-    if (step != SQLITE_DONE) ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
-    sqlite3_finalize(statement);
-    return rows;
+  sql.query("CREATE TABLE " + table + " (" + columns + ")");
+  for (const Tuple& tuple : tuplesOf(relation)) {
+    sql.query("INSERT INTO " + table + " VALUES (" + slots + ")", tuple);
   }
-
- private:
-  sqlite3* db = nullptr;
-};
-
-Tuples sorted(Tuples tuples) {
-  std::sort(tuples.begin(), tuples.end());
-  return tuples;
 }
 
 // Whether `part` can be had from `whole` by leaving tuples out.
@@ -134,8 +92,8 @@ void PrintTo(const Setting& setting, std::ostream* out) {
 class AlgebraAgainstSqliteTest : public ::testing::TestWithParam<Setting> {
  protected:
   void SetUp() override {
-    sql.load("r", first);
-    sql.load("s", second);
+    load(sql, "r", first);
+    load(sql, "s", second);
   }
 
   const int columns = GetParam().columns;
@@ -194,8 +152,8 @@ TEST_P(AlgebraAgainstSqliteTest, Projection) {
 TEST_P(AlgebraAgainstSqliteTest, Product) {
   const Relation left = generate("Left", columns, 40, GetParam().seed + 2000, 0);
   const Relation right = generate("Right", columns, 30, GetParam().seed + 3000, 1);
-  sql.load("l", left);
-  sql.load("rr", right);
+  load(sql, "l", left);
+  load(sql, "rr", right);
   const Tuples leftTuples = tuplesOf(left);
   const Tuples rightTuples = tuplesOf(right);
   const Tuples tuples = tuplesOf(engine.product("P", left, right));
