@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -17,14 +18,50 @@ namespace {
 constexpr std::size_t kSlotLookAhead = 16;
 constexpr std::size_t kCellLookAhead = 8;
 
+// A key's fingerprint, kept in its group's slot. A key of a single cell of
+// at most seven bytes is its own fingerprint: the bytes, with the length in
+// the top byte, so that equal fingerprints mean equal keys and a lookup
+// reads no cell of the indexed rows. Any other key's fingerprint is its
+// hash with the top bit set, which no short key has: equal fingerprints
+// then still call for the cells to be compared.
+constexpr std::uint64_t kLongKey = std::uint64_t{1} << 63;
+constexpr std::size_t kShortKeyBytes = 7;
+
+std::uint64_t longKeyFingerprint(std::uint64_t hash) { return hash | kLongKey; }
+
+bool isExact(std::uint64_t fingerprint) { return (fingerprint & kLongKey) == 0; }
+
+bool isShortKey(const std::vector<const Attribute*>& columns, const std::string& cell) {
+  return columns.size() == 1 && cell.size() <= kShortKeyBytes;
+}
+
+std::uint64_t packed(const std::string& cell) {
+  std::uint64_t fingerprint = static_cast<std::uint64_t>(cell.size()) << 56;
+  for (std::size_t i = 0; i < cell.size(); ++i) {
+    fingerprint |= static_cast<std::uint64_t>(static_cast<unsigned char>(cell[i])) << (8 * i);
+  }
+  return fingerprint;
+}
+
+std::uint64_t fingerprintOf(const std::vector<const Attribute*>& columns, int row,
+                            std::uint64_t hash) {
+  if (columns.size() != 1) return longKeyFingerprint(hash);
+  const std::string& cell = cellAt(*columns.front(), row);
+  return isShortKey(columns, cell) ? packed(cell) : longKeyFingerprint(hash);
+}
+
 // The hash of rows 0 .. rows - 1 over `columns`, read column by column, in
-// storage order. Rows with equal cells in every column have equal hashes.
+// storage order. Rows with equal cells in every column have equal hashes; a
+// short key's is spread from its fingerprint, which is cheaper to find.
 std::vector<std::uint64_t> hashRows(const std::vector<const Attribute*>& columns, int rows) {
   std::vector<std::uint64_t> hashes(static_cast<std::size_t>(rows), 0);
   for (const Attribute* column : columns) {
     for (int row = 0; row < rows; ++row) {
+      const std::string& cell = cellAt(*column, row);
+      const std::uint64_t cellHash =
+          isShortKey(columns, cell) ? packed(cell) : std::hash<std::string_view>{}(cell);
       std::uint64_t& hash = hashes[static_cast<std::size_t>(row)];
-      hash = mixCell(hash, cellAt(*column, row));
+      hash = mixCellHash(hash, cellHash);
     }
   }
   return hashes;
@@ -37,8 +74,6 @@ bool keysEqual(const std::vector<const Attribute*>& left, int leftRow,
   }
   return true;
 }
-
-std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
 // Room for `groups` groups with at least a quarter of the slots free.
 std::size_t slotCountFor(int groups) {
@@ -61,9 +96,10 @@ GroupIndex::GroupIndex(std::vector<const Attribute*> keyColumns, int rows, int e
     const auto at = static_cast<std::size_t>(row);
     if (at >= kSlotLookAhead) prefetchSlot(hashes[at - kSlotLookAhead]);
     if (at >= kCellLookAhead) prefetchFirstCell(hashes[at - kCellLookAhead]);
-    Slot& slot = slots[find(columns, row, hashes[at])];
+    const std::uint64_t fingerprint = fingerprintOf(columns, row, hashes[at]);
+    Slot& slot = slots[find(columns, row, hashes[at], fingerprint)];
     if (slot.first < 0) {
-      slot = Slot{tagOf(hashes[at]), row, 1};
+      slot = Slot{fingerprint, row, 1};
       ++groups;
       growIfCrowded();
     } else {
@@ -95,7 +131,7 @@ void GroupIndex::prefetchSlot(std::uint64_t hash) const {
 
 void GroupIndex::prefetchFirstCell(std::uint64_t hash) const {
   const Slot& slot = slots[hash & (slots.size() - 1)];
-  if (slot.first < 0 || slot.tag != tagOf(hash) || columns.empty()) return;
+  if (slot.first < 0 || slot.fingerprint != longKeyFingerprint(hash) || columns.empty()) return;
   const std::vector<std::string>& cells = columns.front()->cells();
   if (static_cast<std::size_t>(slot.first) < cells.size()) {
     __builtin_prefetch(&cells[static_cast<std::size_t>(slot.first)]);
@@ -103,15 +139,17 @@ void GroupIndex::prefetchFirstCell(std::uint64_t hash) const {
 }
 
 std::size_t GroupIndex::find(const std::vector<const Attribute*>& probe, int row,
-                             std::uint64_t hash) const {
+                             std::uint64_t hash, std::uint64_t fingerprint) const {
   // At most three quarters of the slots hold groups, so the probe always
   // reaches a free one.
-  const std::uint32_t tag = tagOf(hash);
   const std::size_t mask = slots.size() - 1;
   std::size_t position = hash & mask;
   while (slots[position].first >= 0) {
     const Slot& slot = slots[position];
-    if (slot.tag == tag && keysEqual(columns, slot.first, probe, row)) break;
+    if (slot.fingerprint == fingerprint &&
+        (isExact(fingerprint) || keysEqual(columns, slot.first, probe, row))) {
+      break;
+    }
     position = (position + 1) & mask;
   }
   return position;
@@ -148,7 +186,9 @@ bool GroupIndex::matchRows(const std::vector<const Attribute*>& probe, int rows,
     if (row + kCellLookAhead < probeHashes.size()) {
       prefetchFirstCell(probeHashes[row + kCellLookAhead]);
     }
-    const Slot& slot = slots[find(probe, static_cast<int>(row), probeHashes[row])];
+    const int probeRow = static_cast<int>(row);
+    const std::uint64_t hash = probeHashes[row];
+    const Slot& slot = slots[find(probe, probeRow, hash, fingerprintOf(probe, probeRow, hash))];
     firstMatch[row] = slot.first;
     matchCount[row] = slot.size;
     pairs += slot.size;

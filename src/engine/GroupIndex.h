@@ -40,17 +40,20 @@ class GroupIndex {
                  std::vector<int>& indexedRows) const;
 
  private:
-  // A group: the hash's high half, checked before any cell is compared; the
-  // group's first row, where its chain of rows (next) starts; its row count.
+  // A group: its key's fingerprint, checked before any cell is compared
+  // (and, for a short key, instead); the group's first row, where its chain
+  // of rows (next) starts; its row count.
   struct Slot {
-    std::uint32_t tag = 0;
+    std::uint64_t fingerprint = 0;
     int first = -1;  // -1: free
     int size = 0;
   };
 
   // The position of the group whose key equals row `row` of `probe`, or of
-  // the free slot where that group would go.
-  std::size_t find(const std::vector<const Attribute*>& probe, int row, std::uint64_t hash) const;
+  // the free slot where that group would go; `hash` and `fingerprint` are
+  // the row's.
+  std::size_t find(const std::vector<const Attribute*>& probe, int row, std::uint64_t hash,
+                   std::uint64_t fingerprint) const;
   // Doubles the slots once three quarters of them hold groups.
   void growIfCrowded();
   // Asks the processor early for what a lookup of a row hashed `hash` will
