@@ -21,13 +21,6 @@ namespace {
 constexpr const char* kJoinTooLarge =
     "Failure to join: the join would hold more than 2147483647 tuples.\n";
 
-const Attribute* firstNamed(const Relation& relation, const std::string& name) {
-  for (const Attribute& column : relation.attributeList()) {
-    if (column.getName() == name) return &column;
-  }
-  return nullptr;
-}
-
 // How the attributes of a join's inputs meet: the pairs of shared
 // attributes, in the left's order, and the right's attributes that the left
 // lacks, in the right's order.
@@ -41,14 +34,14 @@ JoinLayout layoutOf(const Relation& left, const Relation& right) {
   JoinLayout layout;
   for (const Attribute& column : left.attributeList()) {
     const std::string name = column.getName();
-    const Attribute* partner = firstNamed(right, name);
-    if (partner != nullptr && firstNamed(left, name) == &column) {
+    const Attribute* partner = right.findAttribute(name);
+    if (partner != nullptr && left.findAttribute(name) == &column) {
       layout.leftKey.push_back(&column);
       layout.rightKey.push_back(partner);
     }
   }
   for (const Attribute& column : right.attributeList()) {
-    if (firstNamed(left, column.getName()) == nullptr) layout.rightOthers.push_back(&column);
+    if (left.findAttribute(column.getName()) == nullptr) layout.rightOthers.push_back(&column);
   }
   return layout;
 }
