@@ -60,13 +60,9 @@ bool isEveryRowInOrder(const std::vector<int>& rows, int count) {
 Attribute gathered(const Attribute& column, const std::vector<int>& rows, bool everyRowInOrder,
                    int count) {
   if (everyRowInOrder) return fitToRows(column, count);
-  Attribute result(column.getName(), column.getType(), column.isKey());
+  Attribute result = emptyColumnLike(column);
   result.addCells(column, rows);
   return result;
-}
-
-Attribute withoutCells(const Attribute& column) {
-  return Attribute(column.getName(), column.getType(), column.isKey());
 }
 
 }  // namespace
@@ -108,7 +104,7 @@ Relation DBEngine::naturalJoin(Relation left, Relation right) const {
   std::cout << kJoinTooLarge;
   std::vector<Attribute> columns = emptyColumnsLike(left);
   for (const Attribute* column : layoutOf(left, right).rightOthers) {
-    columns.push_back(withoutCells(*column));
+    columns.push_back(emptyColumnLike(*column));
   }
   return Relation(left.getTableName(), std::move(columns));
 }

@@ -19,16 +19,20 @@ bool isWellFormed(const Relation& relation) {
 
 Attribute fitToRows(const Attribute& column, int rows) {
   if (column.getSize() == rows) return column;
-  Attribute fitted(column.getName(), column.getType(), column.isKey());
+  Attribute fitted = emptyColumnLike(column);
   fitted.addCells(column, rows);
   return fitted;
+}
+
+Attribute emptyColumnLike(const Attribute& column) {
+  return Attribute(column.getName(), column.getType(), column.isKey());
 }
 
 std::vector<Attribute> emptyColumnsLike(const Relation& relation) {
   std::vector<Attribute> columns;
   columns.reserve(relation.attributeList().size());
   for (const Attribute& column : relation.attributeList()) {
-    columns.emplace_back(column.getName(), column.getType(), column.isKey());
+    columns.push_back(emptyColumnLike(column));
   }
   return columns;
 }

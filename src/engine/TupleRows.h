@@ -35,6 +35,9 @@ bool isWellFormed(const Relation& relation);
 // has that many, otherwise a copy cut down or padded with empty cells.
 Attribute fitToRows(const Attribute& column, int rows);
 
+// An attribute named, typed and keyed like `column`, without cells.
+Attribute emptyColumnLike(const Attribute& column);
+
 // Attributes named, typed and keyed like `relation`'s, without cells.
 std::vector<Attribute> emptyColumnsLike(const Relation& relation);
 
