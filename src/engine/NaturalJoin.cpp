@@ -91,13 +91,6 @@ std::optional<Relation> joinRelations(const Relation& left, const Relation& righ
   return Relation(left.getTableName(), std::move(columns));
 }
 
-Relation withoutDuplicates(const Relation& relation) {
-  std::vector<const Attribute*> columns;
-  for (const Attribute& column : relation.attributeList()) columns.push_back(&column);
-  const GroupIndex index(std::move(columns), relation.getTupleCount());
-  return pickRows(relation.getTableName(), relation, index.firstRowOfEachGroup());
-}
-
 Relation DBEngine::naturalJoin(Relation left, Relation right) const {
   std::optional<Relation> joined = joinRelations(left, right);
   if (joined) return std::move(*joined);
@@ -109,6 +102,12 @@ Relation DBEngine::naturalJoin(Relation left, Relation right) const {
   return Relation(left.getTableName(), std::move(columns));
 }
 
-Relation DBEngine::removeDuplicates(Relation relation) const { return withoutDuplicates(relation); }
+Relation DBEngine::removeDuplicates(Relation relation) const {
+  // The columns are shared, not copied, when there is no duplicate.
+  std::vector<const Attribute*> columns;
+  for (const Attribute& column : relation.attributeList()) columns.push_back(&column);
+  const GroupIndex index(std::move(columns), relation.getTupleCount());
+  return pickRows(relation.getTableName(), relation, index.firstRowOfEachGroup());
+}
 
 }  // namespace minidb

@@ -1,6 +1,5 @@
-// The natural join and duplicate elimination behind DBEngine's naturalJoin
-// and removeDuplicates, for callers that want a refusal as a value rather
-// than a printed message.
+// The natural join behind DBEngine's naturalJoin, for callers that want a
+// refusal as a value rather than a printed message.
 #pragma once
 
 #include <optional>
@@ -19,11 +18,5 @@ namespace minidb {
 // of both inputs plus those of the result. std::nullopt when the join would
 // hold more than 2147483647 tuples.
 std::optional<Relation> joinRelations(const Relation& left, const Relation& right);
-
-// The tuples of `relation`, in order, each kept only where no equal tuple
-// stands before it; name and attributes stay. Expected time in proportion
-// to the relation's cells; the columns are shared, not copied, when there is
-// no duplicate.
-Relation withoutDuplicates(const Relation& relation);
 
 }  // namespace minidb
