@@ -1,5 +1,5 @@
 // The interpreter's entry on INSERT lines: the driver's own line, and lines of
-// 10^4 and 10^5 values. SQLite has no counterpart here.
+// 10^4 and 10^5 values. SQLite has no counterpart for these.
 //
 // The strict reading of a typical INSERT line, beside SQLite preparing the
 // same statement as SQL (its parse and code generation, without a step).

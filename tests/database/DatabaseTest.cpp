@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -354,8 +352,7 @@ TEST_F(DatabaseTest, TheLogHoldsEveryLineAndIsSaved) {
   database.log(".tables");
   std::string reason;
   ASSERT_TRUE(database.saveLog((directory / "savefile.txt").string(), reason)) << reason;
-  std::ifstream saved(directory / "savefile.txt");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()),
+  EXPECT_EQ(testing::readFile(directory / "savefile.txt"),
             kAnimals + "\nINSERT INTO dogs VALUES FROM ( 1 ) ;\n.tables\n");
   EXPECT_EQ(tuples("animals"), (Tuples{{"Joe", "cat", "4"}}));
   EXPECT_FALSE(database.saveLog((directory / "missing" / "savefile.txt").string(), reason));

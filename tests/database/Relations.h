@@ -1,19 +1,14 @@
-// Relations for the file format tests, and a way to compare them.
+// Relations for the file format tests, and a way to compare them (tuplesOf,
+// from RelationFixtures.h, gives their tuples).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/RelationFixtures.h"
 #include "storage/Relation.h"
 
 namespace minidb::testing {
-
-// Every tuple of `relation`, in order.
-inline std::vector<std::vector<std::string>> tuplesOf(const Relation& relation) {
-  std::vector<std::vector<std::string>> tuples;
-  for (int row = 0; row < relation.getTupleCount(); ++row) tuples.push_back(relation.getTuple(row));
-  return tuples;
-}
 
 // Each attribute as "name TYPE" with " KEY" after a key attribute.
 inline std::vector<std::string> schemaOf(const Relation& relation) {
