@@ -5,7 +5,6 @@
 
 #include "database/ChangeStatements.h"
 #include "database/RelationFile.h"
-#include "database/Values.h"
 
 namespace minidb {
 
