@@ -6,11 +6,13 @@
 
 namespace minidb {
 
-Catalog::Entry Catalog::find(const std::string& name) {
+Catalog::Entry Catalog::find(const std::string& name, std::string& error) {
   Relation* relation = tables.getTableFromName(name);
-  if (relation == nullptr) return {};
   const auto found = extras.find(name);
-  if (found == extras.end()) return {};
+  if (relation == nullptr || found == extras.end()) {
+    error = noRelationNamed(name);
+    return {};
+  }
   return {relation, &found->second.key, &found->second.types};
 }
 
@@ -18,10 +20,13 @@ const Relation* Catalog::findRelation(const std::string& name) const {
   return tables.getTableFromName(name);
 }
 
-const KeyIndex* Catalog::findKey(const std::string& name) const {
-  const auto found = extras.find(name);
-  return found == extras.end() ? nullptr : &found->second.key;
+const Relation* Catalog::findRelation(const std::string& name, std::string& error) const {
+  const Relation* relation = findRelation(name);
+  if (relation == nullptr) error = noRelationNamed(name);
+  return relation;
 }
+
+std::string noRelationNamed(const std::string& name) { return "no relation named " + name; }
 
 bool Catalog::nameIsFree(const std::string& name, std::string& error) const {
   if (findRelation(name) == nullptr) return true;

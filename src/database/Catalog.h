@@ -29,10 +29,13 @@ class Catalog {
   DBEngine& engine() { return tables; }
   const DBEngine& engine() const { return tables; }
 
-  // The table named `name` and its index; both null when there is none.
-  Entry find(const std::string& name);
+  // The table named `name`, its index and its types; all null, with
+  // `error` set to noRelationNamed(name), when there is none.
+  Entry find(const std::string& name, std::string& error);
+  // The table named `name`, or nullptr; the second sets `error` as find
+  // does.
   const Relation* findRelation(const std::string& name) const;
-  const KeyIndex* findKey(const std::string& name) const;
+  const Relation* findRelation(const std::string& name, std::string& error) const;
 
   // Whether no table is named `name`; false, with `error` saying so, when
   // one is.
@@ -54,6 +57,9 @@ class Catalog {
   DBEngine tables;
   std::unordered_map<std::string, Extras> extras;
 };
+
+// "no relation named dogs"
+std::string noRelationNamed(const std::string& name);
 
 // Whether `name` is a valid name for a relation; false, with `error` saying
 // so, when it is not.

@@ -96,7 +96,7 @@ struct Database::State {
   // DROP TABLE r ;
   bool drop(const DropStatement& statement, std::string& error);
   // SHOW r ;
-  bool show(const ShowStatement& statement, ExecuteResult& result);
+  bool show(const ShowStatement& statement, std::optional<Relation>& shown, std::string& error);
 
   // Checks `relation` as addRelation describes and enters it.
   bool add(Relation relation, std::string& error);
@@ -157,15 +157,12 @@ bool Database::State::drop(const DropStatement& statement, std::string& error) {
   return false;
 }
 
-bool Database::State::show(const ShowStatement& statement, ExecuteResult& result) {
-  const std::string& name = statement.expression.front().text;
-  const Relation* relation = catalog.findRelation(name);
-  if (relation == nullptr) {
-    result = failure(noRelationNamed(name));
-    return false;
-  }
+bool Database::State::show(const ShowStatement& statement, std::optional<Relation>& shown,
+                           std::string& error) {
+  const Relation* relation = catalog.findRelation(statement.expression.front().text, error);
+  if (relation == nullptr) return false;
   // A copy shares the columns until either side changes them.
-  result.shown = *relation;
+  shown = *relation;
   return true;
 }
 
@@ -284,9 +281,7 @@ ExecuteResult Database::State::carryOut(Statement& statement) {
         } else if constexpr (std::is_same_v<Read, ShowStatement>) {
           const bool name = read.expression.size() == 1 && !read.expression.front().quoted;
           if (!name) return showExpression(s.catalog, read, result.shown, error);
-          if (s.show(read, result)) return true;
-          error = result.error;
-          return false;
+          return s.show(read, result.shown, error);
         } else {
           // Comments and EXIT.
           return true;

@@ -3,7 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "database/ChangeStatements.h"
 #include "database/RelationFile.h"
 
 namespace minidb {
@@ -11,11 +10,8 @@ namespace minidb {
 namespace {
 
 bool save(const Catalog& catalog, const std::string& name, std::string& error) {
-  const Relation* relation = catalog.findRelation(name);
-  if (relation == nullptr) {
-    error = noRelationNamed(name);
-    return false;
-  }
+  const Relation* relation = catalog.findRelation(name, error);
+  if (relation == nullptr) return false;
   return saveRelationFile(*relation, relationFilePath(name), error);
 }
 
