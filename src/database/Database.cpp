@@ -1,6 +1,5 @@
 #include "database/Database.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -134,13 +133,7 @@ bool Database::State::add(Relation relation, std::string& error) {
     const ValueType type = types[k];
     for (int row = 0; row < rows; ++row) {
       const std::string& cell = attribute.cells()[static_cast<std::size_t>(row)];
-      const bool fine = type.kind == ColumnType::kInteger
-                            ? isCanonicalInteger(cell)
-                            : cell.size() <= static_cast<std::size_t>(type.size) &&
-                                  std::none_of(cell.begin(), cell.end(), [](char c) {
-                                    return c == '\n' || c == '\r' || c == '\0';
-                                  });
-      if (fine) continue;
+      if (isStoredValue(type, cell)) continue;
       std::string value = cell;
       if (!checkValue(type, value, attribute.getName(), error)) return false;
       attribute.setCell(row, std::move(value));
