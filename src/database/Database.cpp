@@ -129,7 +129,7 @@ bool Database::State::add(Relation relation, std::string& error) {
   // Every cell is checked; INTEGER cells are made canonical where they are
   // not already.
   for (std::size_t k = 0; k < attributes.size(); ++k) {
-    Attribute& attribute = *relation.getAttributeByName(attributes[k].getName());
+    Attribute& attribute = *relation.attributeAt(static_cast<int>(k));
     const ValueType type = types[k];
     for (int row = 0; row < rows; ++row) {
       const std::string& cell = attribute.cells()[static_cast<std::size_t>(row)];
