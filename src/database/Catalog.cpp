@@ -1,16 +1,20 @@
 #include "database/Catalog.h"
 
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "database/Values.h"
 
 namespace minidb {
 
-Catalog::Entry Catalog::find(const std::string& name) {
+Catalog::Entry Catalog::find(const std::string& name, std::string& error) {
   Relation* relation = tables.getTableFromName(name);
-  if (relation == nullptr) return {};
   const auto found = extras.find(name);
-  if (found == extras.end()) return {};
+  if (relation == nullptr || found == extras.end()) {
+    error = noRelationNamed(name);
+    return {};
+  }
   return {relation, &found->second.key, &found->second.types};
 }
 
@@ -18,10 +22,13 @@ const Relation* Catalog::findRelation(const std::string& name) const {
   return tables.getTableFromName(name);
 }
 
-const KeyIndex* Catalog::findKey(const std::string& name) const {
-  const auto found = extras.find(name);
-  return found == extras.end() ? nullptr : &found->second.key;
+const Relation* Catalog::findRelation(const std::string& name, std::string& error) const {
+  const Relation* relation = findRelation(name);
+  if (relation == nullptr) error = noRelationNamed(name);
+  return relation;
 }
+
+std::string noRelationNamed(const std::string& name) { return "no relation named " + name; }
 
 bool Catalog::nameIsFree(const std::string& name, std::string& error) const {
   if (findRelation(name) == nullptr) return true;
@@ -33,6 +40,58 @@ bool checkRelationName(const std::string& name, std::string& error) {
   if (isValidName(name)) return true;
   error = quoted(name) + " is not a valid relation name";
   return false;
+}
+
+bool checkAttributeName(const std::string& relation, const std::string& attribute,
+                        std::unordered_set<std::string>& earlier, std::string& error) {
+  if (!isValidName(attribute)) {
+    error = quoted(attribute) + " is not a valid attribute name";
+    return false;
+  }
+  if (!earlier.insert(attribute).second) {
+    error = relation + " has two attributes named " + attribute;
+    return false;
+  }
+  return true;
+}
+
+bool declaredAttributes(const CreateStatement& create, std::vector<Attribute>& attributes,
+                        std::vector<ValueType>& types, std::string& error) {
+  const std::string& name = create.relation.text;
+  if (create.columns.empty()) {
+    error = name + " needs at least one attribute";
+    return false;
+  }
+  std::unordered_set<std::string> names;
+  for (const ColumnDefinition& column : create.columns) {
+    const std::string& attribute = column.name.text;
+    if (!checkAttributeName(name, attribute, names, error)) return false;
+    if (column.type == ColumnType::kVarchar && column.size < 1) {
+      error = "the size of " + attribute + " must be at least 1";
+      return false;
+    }
+  }
+  if (create.hasPrimaryKey && create.primaryKey.empty()) {
+    error = "the PRIMARY KEY of " + name + " names no attribute";
+    return false;
+  }
+  std::unordered_set<std::string_view> keys;
+  for (const Token& key : create.primaryKey) {
+    if (names.count(key.text) == 0) {
+      error = key.text + " in the PRIMARY KEY is not an attribute of " + name;
+      return false;
+    }
+    if (!keys.insert(key.text).second) {
+      error = key.text + " appears twice in the PRIMARY KEY of " + name;
+      return false;
+    }
+  }
+  for (const ColumnDefinition& column : create.columns) {
+    const ValueType type{column.type, column.type == ColumnType::kVarchar ? column.size : 0};
+    attributes.emplace_back(column.name.text, typeText(type), keys.count(column.name.text) > 0);
+    types.push_back(type);
+  }
+  return true;
 }
 
 std::optional<ValueType> attributeType(const Attribute& attribute, std::string& error) {

@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "database/KeyIndex.h"
 #include "database/Values.h"
 #include "engine/DBEngine.h"
+#include "interpreter/Statement.h"
 #include "storage/Relation.h"
 
 namespace minidb {
@@ -29,10 +31,13 @@ class Catalog {
   DBEngine& engine() { return tables; }
   const DBEngine& engine() const { return tables; }
 
-  // The table named `name` and its index; both null when there is none.
-  Entry find(const std::string& name);
+  // The table named `name`, its index and its types; all null, with
+  // `error` set to noRelationNamed(name), when there is none.
+  Entry find(const std::string& name, std::string& error);
+  // The table named `name`, or nullptr; the second sets `error` as find
+  // does.
   const Relation* findRelation(const std::string& name) const;
-  const KeyIndex* findKey(const std::string& name) const;
+  const Relation* findRelation(const std::string& name, std::string& error) const;
 
   // Whether no table is named `name`; false, with `error` saying so, when
   // one is.
@@ -55,9 +60,26 @@ class Catalog {
   std::unordered_map<std::string, Extras> extras;
 };
 
+// "no relation named dogs"
+std::string noRelationNamed(const std::string& name);
+
 // Whether `name` is a valid name for a relation; false, with `error` saying
 // so, when it is not.
 bool checkRelationName(const std::string& name, std::string& error);
+
+// Whether `attribute`, the next attribute of relation `relation`, has a
+// valid name that none in `earlier` has; adds it to `earlier` when so, and
+// is false, with `error` saying why, otherwise.
+bool checkAttributeName(const std::string& relation, const std::string& attribute,
+                        std::unordered_set<std::string>& earlier, std::string& error);
+
+// The attributes, key flags set, and their types that `create` declares,
+// in order. False, with `error` saying why, when it declares none, an
+// attribute name is invalid or taken, a VARCHAR size is below 1, or the
+// PRIMARY KEY is empty or names an attribute twice or one not declared. The
+// relation's own name is not checked.
+bool declaredAttributes(const CreateStatement& create, std::vector<Attribute>& attributes,
+                        std::vector<ValueType>& types, std::string& error);
 
 // The type that `attribute` names; nothing, with `error` saying so, when it
 // names none.

@@ -24,14 +24,6 @@ std::optional<std::vector<int>> selectedRows(const std::vector<Comparison>& cond
   return bound->matchingRows(relation);
 }
 
-// The table named `name`; an entry of nulls, with `error` set, when there is
-// none.
-Catalog::Entry tableNamed(Catalog& catalog, const std::string& name, std::string& error) {
-  const Catalog::Entry table = catalog.find(name);
-  if (table.relation == nullptr) error = noRelationNamed(name);
-  return table;
-}
-
 int columnNamed(const Relation& relation, const std::string& name) {
   const std::vector<Attribute>& attributes = relation.attributeList();
   for (std::size_t k = 0; k < attributes.size(); ++k) {
@@ -56,12 +48,10 @@ void removeFromColumns(const std::vector<Attribute*>& columns, const std::vector
 
 }  // namespace
 
-std::string noRelationNamed(const std::string& name) { return "no relation named " + name; }
-
 // INSERT INTO r VALUES FROM ( v , ... ) ;
 bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::string& error) {
   const std::string& name = statement.relation.text;
-  const Catalog::Entry table = tableNamed(catalog, name, error);
+  const Catalog::Entry table = catalog.find(name, error);
   if (table.relation == nullptr) return false;
   Relation& relation = *table.relation;
   const std::vector<Attribute>& attributes = relation.attributeList();
@@ -106,7 +96,7 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
 // UPDATE r SET ( a = v , ... ) [WHERE ( cond )] ;
 bool update(Catalog& catalog, const UpdateStatement& statement, std::string& error) {
   const std::string& name = statement.relation.text;
-  const Catalog::Entry table = tableNamed(catalog, name, error);
+  const Catalog::Entry table = catalog.find(name, error);
   if (table.relation == nullptr) return false;
   Relation& relation = *table.relation;
   const std::vector<Attribute>& attributes = relation.attributeList();
@@ -217,7 +207,7 @@ bool update(Catalog& catalog, const UpdateStatement& statement, std::string& err
 // DELETE FROM r [WHERE ( cond )] ;
 bool deleteFrom(Catalog& catalog, const DeleteStatement& statement, std::string& error) {
   const std::string& name = statement.relation.text;
-  const Catalog::Entry table = tableNamed(catalog, name, error);
+  const Catalog::Entry table = catalog.find(name, error);
   if (table.relation == nullptr) return false;
   Relation& relation = *table.relation;
   const std::optional<std::vector<int>> selected =

@@ -19,7 +19,4 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
 bool update(Catalog& catalog, const UpdateStatement& statement, std::string& error);
 bool deleteFrom(Catalog& catalog, const DeleteStatement& statement, std::string& error);
 
-// "no relation named dogs"
-std::string noRelationNamed(const std::string& name);
-
 }  // namespace minidb

@@ -1,13 +1,12 @@
 #include "database/Database.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -52,29 +51,6 @@ ExecuteResult failure(std::string error) {
   return result;
 }
 
-// Whether `attribute`, the next attribute of relation `relation` after
-// `earlier`, has a valid name that none of those has; false, with `error`
-// saying why, otherwise.
-bool checkAttributeName(const std::string& relation, const std::string& attribute,
-                        std::span<const Attribute> earlier, std::string& error) {
-  if (!isValidName(attribute)) {
-    error = quoted(attribute) + " is not a valid attribute name";
-    return false;
-  }
-  for (const Attribute& other : earlier) {
-    if (other.getName() == attribute) {
-      error = relation + " has two attributes named " + attribute;
-      return false;
-    }
-  }
-  return true;
-}
-
-// The type of a column as CREATE TABLE declares it.
-ValueType typeOf(const ColumnDefinition& column) {
-  return {column.type, column.type == ColumnType::kVarchar ? column.size : 0};
-}
-
 }  // namespace
 
 struct Database::State {
@@ -96,7 +72,7 @@ struct Database::State {
   // DROP TABLE r ;
   bool drop(const DropStatement& statement, std::string& error);
   // SHOW r ;
-  bool show(const ShowStatement& statement, ExecuteResult& result);
+  bool show(const ShowStatement& statement, std::optional<Relation>& shown, std::string& error);
 
   // Checks `relation` as addRelation describes and enters it.
   bool add(Relation relation, std::string& error);
@@ -105,46 +81,9 @@ struct Database::State {
 bool Database::State::create(const CreateStatement& statement, std::string& error) {
   const std::string& name = statement.relation.text;
   if (!catalog.nameIsFree(name, error) || !checkRelationName(name, error)) return false;
-  if (statement.columns.empty()) {
-    error = name + " needs at least one attribute";
-    return false;
-  }
   std::vector<Attribute> attributes;
   std::vector<ValueType> types;
-  for (const ColumnDefinition& column : statement.columns) {
-    const std::string& attribute = column.name.text;
-    if (!checkAttributeName(name, attribute, attributes, error)) return false;
-    const ValueType type = typeOf(column);
-    if (type.kind == ColumnType::kVarchar && type.size < 1) {
-      error = "the size of " + attribute + " must be at least 1";
-      return false;
-    }
-    bool key = false;
-    for (const Token& keyName : statement.primaryKey) key = key || keyName.text == attribute;
-    attributes.emplace_back(attribute, typeText(type), key);
-    types.push_back(type);
-  }
-  if (statement.hasPrimaryKey && statement.primaryKey.empty()) {
-    error = "the PRIMARY KEY of " + name + " names no attribute";
-    return false;
-  }
-  for (std::size_t i = 0; i < statement.primaryKey.size(); ++i) {
-    const std::string& keyName = statement.primaryKey[i].text;
-    bool known = false;
-    for (const ColumnDefinition& column : statement.columns) {
-      known = known || column.name.text == keyName;
-    }
-    if (!known) {
-      error = keyName + " in the PRIMARY KEY is not an attribute of " + name;
-      return false;
-    }
-    for (std::size_t j = 0; j < i; ++j) {
-      if (statement.primaryKey[j].text == keyName) {
-        error = keyName + " appears twice in the PRIMARY KEY of " + name;
-        return false;
-      }
-    }
-  }
+  if (!declaredAttributes(statement, attributes, types, error)) return false;
   Relation relation(name, std::move(attributes));
   KeyIndex key(keyColumnsOf(relation));
   catalog.add(std::move(relation), std::move(key), std::move(types));
@@ -157,15 +96,12 @@ bool Database::State::drop(const DropStatement& statement, std::string& error) {
   return false;
 }
 
-bool Database::State::show(const ShowStatement& statement, ExecuteResult& result) {
-  const std::string& name = statement.expression.front().text;
-  const Relation* relation = catalog.findRelation(name);
-  if (relation == nullptr) {
-    result = failure(noRelationNamed(name));
-    return false;
-  }
+bool Database::State::show(const ShowStatement& statement, std::optional<Relation>& shown,
+                           std::string& error) {
+  const Relation* relation = catalog.findRelation(statement.expression.front().text, error);
+  if (relation == nullptr) return false;
   // A copy shares the columns until either side changes them.
-  result.shown = *relation;
+  shown = *relation;
   return true;
 }
 
@@ -179,9 +115,8 @@ bool Database::State::add(Relation relation, std::string& error) {
   }
   const int rows = relation.getTupleCount();
   std::vector<ValueType> types;
-  for (std::size_t k = 0; k < attributes.size(); ++k) {
-    const Attribute& attribute = attributes[k];
-    const std::span<const Attribute> earlier(attributes.data(), k);
+  std::unordered_set<std::string> earlier;
+  for (const Attribute& attribute : attributes) {
     if (!checkAttributeName(name, attribute.getName(), earlier, error)) return false;
     const std::optional<ValueType> type = attributeType(attribute, error);
     if (!type) return false;
@@ -194,17 +129,11 @@ bool Database::State::add(Relation relation, std::string& error) {
   // Every cell is checked; INTEGER cells are made canonical where they are
   // not already.
   for (std::size_t k = 0; k < attributes.size(); ++k) {
-    Attribute& attribute = *relation.getAttributeByName(attributes[k].getName());
+    Attribute& attribute = *relation.attributeAt(static_cast<int>(k));
     const ValueType type = types[k];
     for (int row = 0; row < rows; ++row) {
       const std::string& cell = attribute.cells()[static_cast<std::size_t>(row)];
-      const bool fine = type.kind == ColumnType::kInteger
-                            ? isCanonicalInteger(cell)
-                            : cell.size() <= static_cast<std::size_t>(type.size) &&
-                                  std::none_of(cell.begin(), cell.end(), [](char c) {
-                                    return c == '\n' || c == '\r' || c == '\0';
-                                  });
-      if (fine) continue;
+      if (isStoredValue(type, cell)) continue;
       std::string value = cell;
       if (!checkValue(type, value, attribute.getName(), error)) return false;
       attribute.setCell(row, std::move(value));
@@ -284,9 +213,7 @@ ExecuteResult Database::State::carryOut(Statement& statement) {
         } else if constexpr (std::is_same_v<Read, ShowStatement>) {
           const bool name = read.expression.size() == 1 && !read.expression.front().quoted;
           if (!name) return showExpression(s.catalog, read, result.shown, error);
-          if (s.show(read, result)) return true;
-          error = result.error;
-          return false;
+          return s.show(read, result.shown, error);
         } else {
           // Comments and EXIT.
           return true;

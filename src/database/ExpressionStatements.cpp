@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "database/ChangeStatements.h"
 #include "database/ExpressionEvaluator.h"
 #include "database/KeyIndex.h"
 #include "database/Values.h"
@@ -71,11 +70,8 @@ bool assign(Catalog& catalog, const AssignStatement& statement, std::string& err
 bool insertRelation(Catalog& catalog, const InsertRelationStatement& statement,
                     std::string& error) {
   const std::string& name = statement.relation.text;
-  const Catalog::Entry table = catalog.find(name);
-  if (table.relation == nullptr) {
-    error = noRelationNamed(name);
-    return false;
-  }
+  const Catalog::Entry table = catalog.find(name, error);
+  if (table.relation == nullptr) return false;
   const std::optional<Relation> value =
       evaluateExpression(statement.expression, catalog.engine(), error);
   if (!value) return false;

@@ -31,10 +31,6 @@ std::string cannot(const char* what, const std::string& path, int number) {
   return std::string("cannot ") + what + " " + path + ": " + std::strerror(number);
 }
 
-}  // namespace
-
-namespace {
-
 bool readFile(const std::string& path, std::string& contents, std::string& error) {
   contents.clear();
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

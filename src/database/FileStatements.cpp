@@ -3,20 +3,15 @@
 #include <optional>
 #include <utility>
 
-#include "database/ChangeStatements.h"
 #include "database/RelationFile.h"
-#include "database/Values.h"
 
 namespace minidb {
 
 namespace {
 
 bool save(const Catalog& catalog, const std::string& name, std::string& error) {
-  const Relation* relation = catalog.findRelation(name);
-  if (relation == nullptr) {
-    error = noRelationNamed(name);
-    return false;
-  }
+  const Relation* relation = catalog.findRelation(name, error);
+  if (relation == nullptr) return false;
   return saveRelationFile(*relation, relationFilePath(name), error);
 }
 

@@ -167,9 +167,4 @@ void KeyIndex::clear() {
   removedCount = 0;
 }
 
-std::size_t KeyIndex::memoryBytes() const {
-  return slots.capacity() * sizeof(Slot) + key.capacity() * sizeof(int) +
-         removedBits.capacity() * sizeof(std::uint64_t) + removedBefore.capacity() * sizeof(int);
-}
-
 }  // namespace minidb

@@ -81,9 +81,6 @@ class KeyIndex {
   // Forgets every row.
   void clear();
 
-  // The bytes the index holds on the heap.
-  std::size_t memoryBytes() const;
-
  private:
   static constexpr int kFree = -1;
   static constexpr int kErased = -2;

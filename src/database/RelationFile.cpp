@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "database/Catalog.h"
 #include "database/FileContents.h"
 #include "database/Values.h"
 #include "engine/SaveFile.h"
@@ -88,39 +88,6 @@ bool readChecksumLine(std::string_view line, std::size_t& tuples, std::uint64_t&
   std::from_chars_result hash =
       std::from_chars(line.data(), line.data() + line.size(), checksum, 16);
   return hash.ec == std::errc() && hash.ptr == line.data() + line.size();
-}
-
-// The attributes a CREATE TABLE statement declares, as readStatement read
-// it (names valid, at least one attribute, sizes of 1 or more, no empty
-// key). False, with `what` set, for an attribute or a key attribute named
-// twice, or a key attribute that is not an attribute.
-bool declaredRelation(const CreateStatement& create, std::vector<Attribute>& attributes,
-                      std::vector<ValueType>& types, std::string& what) {
-  const std::string& table = create.relation.text;
-  std::unordered_set<std::string> names;
-  for (const ColumnDefinition& column : create.columns) {
-    if (!names.insert(column.name.text).second) {
-      what = table + " has two attributes named " + column.name.text;
-      return false;
-    }
-  }
-  std::unordered_set<std::string> keys;
-  for (const Token& key : create.primaryKey) {
-    if (names.count(key.text) == 0) {
-      what = key.text + " in the PRIMARY KEY is not an attribute of " + table;
-      return false;
-    }
-    if (!keys.insert(key.text).second) {
-      what = key.text + " appears twice in the PRIMARY KEY of " + table;
-      return false;
-    }
-  }
-  for (const ColumnDefinition& column : create.columns) {
-    ValueType type{column.type, column.type == ColumnType::kVarchar ? column.size : 0};
-    attributes.emplace_back(column.name.text, typeText(type), keys.count(column.name.text) > 0);
-    types.push_back(type);
-  }
-  return true;
 }
 
 }  // namespace
@@ -245,7 +212,7 @@ std::optional<Relation> readRelationFileText(std::string_view text, const std::s
   }
   std::vector<Attribute> attributes;
   std::vector<ValueType> types;
-  if (!declaredRelation(*create, attributes, types, what)) return lineError(what);
+  if (!declaredAttributes(*create, attributes, types, what)) return lineError(what);
   std::vector<std::string> names;
   for (const Attribute& attribute : attributes) names.push_back(attribute.getName());
 

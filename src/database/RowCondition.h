@@ -49,9 +49,6 @@ class RowCondition {
   };
   Pinned pinned() const;
 
-  // Whether the condition has no comparison, and so holds everywhere.
-  bool always() const { return comparisons.empty(); }
-
  private:
   enum class Operator { kEqual, kNotEqual, kLess, kLessOrEqual, kGreater, kGreaterOrEqual };
 

@@ -139,6 +139,11 @@ bool checkValue(ValueType type, std::string& value, std::string_view attribute,
   return true;
 }
 
+bool isStoredValue(ValueType type, std::string_view value) {
+  if (type.kind == ColumnType::kInteger) return isCanonicalInteger(value);
+  return value.size() <= static_cast<std::size_t>(type.size) && !holdsLineBreakOrNul(value);
+}
+
 std::string quoted(std::string_view text) {
   std::string result = "\"";
   for (char c : text) {

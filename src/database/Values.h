@@ -45,6 +45,10 @@ bool isCanonicalInteger(std::string_view text);
 // when the value does not belong to the type; `value` is then unchanged.
 bool checkValue(ValueType type, std::string& value, std::string_view attribute, std::string& error);
 
+// Whether `value` is a value of `type` in the form checkValue leaves it, so
+// that it needs neither a check nor a rewrite.
+bool isStoredValue(ValueType type, std::string_view value);
+
 // `text` between double quotes, each " in it doubled, as values are written
 // in statements and error messages.
 std::string quoted(std::string_view text);

@@ -126,6 +126,30 @@ TEST(ValuesTest, VarcharSizeCountsBytes) {
   EXPECT_EQ(integerLike, "007") << "text is kept as it is";
 }
 
+// A stored value is one that checkValue accepts and leaves as it is.
+TEST(ValuesTest, StoredValuesAreThoseCheckValueKeeps) {
+  const ValueType integer{ColumnType::kInteger, 0};
+  const ValueType varchar3{ColumnType::kVarchar, 3};
+  struct Case {
+    ValueType type;
+    std::string value;
+  };
+  const std::vector<Case> cases = {
+      {integer, "7"},     {integer, "-7"},    {integer, "0"},
+      {integer, "-0"},    {integer, "+7"},    {integer, "007"},
+      {integer, ""},      {integer, "four"},  {integer, "99999999999999999999"},
+      {varchar3, ""},     {varchar3, "abc"},  {varchar3, "abcd"},
+      {varchar3, "a\nb"}, {varchar3, "a\rb"}, {varchar3, std::string("a\0b", 3)},
+      {varchar3, "007"},
+  };
+  for (const Case& c : cases) {
+    std::string value = c.value;
+    std::string error;
+    const bool kept = checkValue(c.type, value, "a", error) && value == c.value;
+    EXPECT_EQ(isStoredValue(c.type, c.value), kept) << typeText(c.type) << " " << c.value;
+  }
+}
+
 TEST(ValuesTest, ReadInteger) {
   std::int64_t value = 0;
   EXPECT_TRUE(readInteger("-9223372036854775808", value));
