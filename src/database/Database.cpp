@@ -16,6 +16,7 @@
 #include "database/FileStatements.h"
 #include "database/RelationFile.h"
 #include "database/Values.h"
+#include "interpreter/Parserv4.h"
 #include "interpreter/Statement.h"
 
 namespace minidb {
@@ -23,26 +24,6 @@ namespace minidb {
 namespace {
 
 constexpr const char* kOutOfMemory = "out of memory";
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Whether the line's first token, split at whitespace, is "EXIT" and its
-// last ";": such a line ends the session even when it is refused.
-bool isExitLine(std::string_view line) {
-  std::size_t begin = 0;
-  while (begin < line.size() && isBlank(line[begin])) ++begin;
-  if (line.substr(begin, 4) != "EXIT") return false;
-  std::size_t firstEnd = begin;
-  while (firstEnd < line.size() && !isBlank(line[firstEnd])) ++firstEnd;
-  std::size_t end = line.size();
-  while (end > begin && isBlank(line[end - 1])) --end;
-  std::size_t lastBegin = end;
-  while (lastBegin > begin && !isBlank(line[lastBegin - 1])) --lastBegin;
-  return line.substr(begin, firstEnd - begin) == "EXIT" &&
-         line.substr(lastBegin, end - lastBegin) == ";";
-}
 
 ExecuteResult failure(std::string error) {
   ExecuteResult result;

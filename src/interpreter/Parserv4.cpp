@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iostream>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "engine/CommandLog.h"
@@ -68,6 +69,19 @@ bool parseReportingExit(std::string line, DBEngine& engine) {
 
 bool isExitStatement(const TokenList& tokens) {
   return !tokens.empty() && tokens.front() == "EXIT" && tokens.back() == kTerminator;
+}
+
+bool isExitLine(std::string_view line) {
+  std::size_t begin = 0;
+  while (begin < line.size() && isWhitespace(line[begin])) ++begin;
+  std::size_t firstEnd = begin;
+  while (firstEnd < line.size() && !isWhitespace(line[firstEnd])) ++firstEnd;
+  std::size_t end = line.size();
+  while (end > begin && isWhitespace(line[end - 1])) --end;
+  std::size_t lastBegin = end;
+  while (lastBegin > begin && !isWhitespace(line[lastBegin - 1])) --lastBegin;
+  return line.substr(begin, firstEnd - begin) == "EXIT" &&
+         line.substr(lastBegin, end - lastBegin) == kTerminator;
 }
 
 TokenList splitTokens(const std::string& line) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace minidb {
@@ -36,6 +37,10 @@ bool parseReportingExit(std::string line, DBEngine& engine);
 // Whether `tokens` make a statement that ends a session: the first token is
 // "EXIT" and the last ";", whatever stands between them.
 bool isExitStatement(const TokenList& tokens);
+
+// isExitStatement of the tokens of `line`, found without splitting it, so
+// that asking costs no allocation.
+bool isExitLine(std::string_view line);
 
 // The tokens of `line`, split at whitespace (space, \t, \n, \v, \f, \r), with
 // no output.

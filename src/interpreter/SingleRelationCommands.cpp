@@ -82,7 +82,7 @@ ExitShape readExit(const std::vector<std::string>& words) {
   ExitShape shape;
   shape.keywordFirst = !words.empty() && words[0] == "EXIT";
   shape.closedAtSecond = words.size() >= 2 && words[1] == ";";
-  shape.exits = shape.keywordFirst && words.size() >= 2 && words.back() == ";";
+  shape.exits = isExitStatement(words);
   shape.extraWords = words.size() > 2;
   return shape;
 }
