@@ -112,7 +112,7 @@ void resumeEditing() {
 // which ends the wait, or when the terminal gives no more input.
 bool readByte(unsigned char& byte) {
   while (true) {
-    if (!waitForInput(STDIN_FILENO)) {
+    if (!waitForInput(STDIN_FILENO, true)) {
       if (!takeBackContinue()) return false;
       resumeEditing();
       continue;
@@ -262,6 +262,9 @@ void EditedLines::showPrompt() {
   if (output.isLineOpen()) std::cout << '\n';
   output.flush();
   EditorLocale locale;
+  // A continue that came while the line before ran (a .read, say) needs no
+  // redrawing: the prompt puts the terminal in the editor's modes afresh.
+  takeBackContinue();
   rl_callback_handler_install(kPrompt, lineTyped);
   keyTakenSincePrompt = false;
   knownWindow = currentWindow();

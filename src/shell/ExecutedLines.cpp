@@ -5,7 +5,6 @@
 #include <cstring>
 #include <iostream>
 #include <new>
-#include <utility>
 
 #include "database/Database.h"
 #include "shell/InputFile.h"

@@ -1,6 +1,6 @@
-// Execute mode: each line the session reads is carried out by a Database.
-// Statements go to Database::execute, commands (a first character ".") to
-// runShellCommand after they are logged; SHOW's relation is printed on
+// Execute mode: each line the session reads is logged and then carried out
+// by a Database. Statements go to Database::executeUnlogged, commands (a
+// first character ".") to runShellCommand; SHOW's relation is printed on
 // standard output as the current .mode says, and each refusal on standard
 // error as "FILE:LINE: Error: ..." ("-" for standard input, nothing before
 // "Error:" for a line typed at a terminal). `.read FILE` runs FILE's lines

@@ -47,7 +47,7 @@ LineReader::Result LineReader::nextLine(std::string& line) {
 
 LineReader::Result LineReader::refill() {
   if (exhausted) return failedRead != 0 ? Result::kFailed : Result::kEnd;
-  if (!waitForInput(fd)) return Result::kInterrupted;
+  if (!waitForInput(fd, false)) return Result::kInterrupted;
   ssize_t count = 0;
   while ((count = ::read(fd, buffer.data(), buffer.size())) < 0 && errno == EINTR) {
     if (receivedStopSignal() != 0) return Result::kInterrupted;

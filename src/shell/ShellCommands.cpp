@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <new>
 #include <optional>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "database/RelationText.h"
 #include "database/SqlDump.h"
 #include "database/TablePrinter.h"
+#include "interpreter/Parserv4.h"
 
 namespace minidb::shell {
 
@@ -40,22 +40,6 @@ constexpr const char* kHelp =
     "  .export r FILE       r as a CSV file with a header line\n"
     "  .dump                every relation as SQL, for the sqlite3 shell\n"
     "  .read FILE           run FILE's lines as if typed\n";
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::vector<std::string> splitAtBlanks(std::string_view line) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && isBlank(line[i])) ++i;
-    std::size_t begin = i;
-    while (i < line.size() && !isBlank(line[i])) ++i;
-    if (i > begin) words.emplace_back(line.substr(begin, i - begin));
-  }
-  return words;
-}
 
 CommandResult refused(std::string error) {
   CommandResult result;
@@ -187,7 +171,7 @@ CommandResult runShellCommand(const std::string& line, Database& database, Outpu
     // A file name is handed to the system as a C string, which would end it
     // at a NUL byte and name another file.
     if (line.find('\0') != std::string::npos) return refused("a command cannot hold a NUL byte");
-    std::vector<std::string> words = splitAtBlanks(line);
+    std::vector<std::string> words = splitTokens(line);
     for (const Command& command : kCommands) {
       if (words.front() != command.name) continue;
       std::size_t arguments = words.size() - 1;

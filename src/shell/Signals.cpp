@@ -69,20 +69,20 @@ void takeBackInterrupt() {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-bool waitForInput(int fd) {
+bool waitForInput(int fd, bool endAtContinue) {
   // With the signals that end the wait blocked, one that arrives after the
   // look at the record stays pending until ppoll unblocks it, and then
   // interrupts the wait: none can slip in between the look and the wait.
   sigset_t set = wakingSignalSet();
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &set, &previous);
-  if (stopSignal == 0 && continued == 0) {
+  auto ended = [endAtContinue] { return stopSignal != 0 || (endAtContinue && continued != 0); };
+  if (!ended()) {
     pollfd input{fd, POLLIN, 0};
-    while (ppoll(&input, 1, nullptr, &previous) < 0 && errno == EINTR && stopSignal == 0 &&
-           continued == 0) {
+    while (ppoll(&input, 1, nullptr, &previous) < 0 && errno == EINTR && !ended()) {
     }
   }
-  bool ready = stopSignal == 0 && continued == 0;
+  bool ready = !ended();
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return ready;
 }

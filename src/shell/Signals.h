@@ -25,9 +25,10 @@ void takeBackInterrupt();
 
 // Waits until `fd` has input to read (or its end, or an error) and returns
 // true, or returns false as soon as a stop signal is recorded, also one that
-// arrived just before the wait, or, once watchForContinue() was called, as
-// soon as a SIGCONT is.
-bool waitForInput(int fd);
+// arrived just before the wait, or, with `endAtContinue` once
+// watchForContinue() was called, as soon as a SIGCONT is. Only the line
+// editor asks for the latter: any other wait goes on through a SIGCONT.
+bool waitForInput(int fd, bool endAtContinue);
 
 // From now on records SIGCONT, which comes when the shell goes on after it
 // was stopped (Ctrl-Z, then `fg`): a line editor must then put the terminal

@@ -464,6 +464,34 @@ TEST_F(TerminalTest, CtrlCEndsAReadAndThePromptComesBack) {
             "minidb> \n");
 }
 
+// Ctrl-Z and `fg` while a .read waits for its pipe: the continue is the
+// editor's business only, and the .read goes on reading.
+TEST_F(TerminalTest, AReadGoesOnAfterTheShellWasStoppedAndContinued) {
+  ASSERT_EQ(::mkfifo((directory / "pipe").c_str(), 0600), 0);
+  int pipe = ::open((directory / "pipe").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(pipe, 0);
+  ASSERT_EQ(::write(pipe, "SHOW a ;\n", 9), 9);
+  // The second line comes, and then the end of the pipe, once the shell
+  // goes on.
+  auto stopContinueAndWrite = [&pipe](pid_t shell, int) {
+    ASSERT_TRUE(waitUntilStopped(shell));
+    ::kill(shell, SIGCONT);
+    ASSERT_EQ(::write(pipe, "SHOW b ;\n", 9), 9);
+    ::close(pipe);
+    pipe = -1;
+  };
+  TerminalRun shell =
+      runInTerminal({}, {{kPrompt, ".read pipe\n"},
+                         {"no relation named a\n", "", SIGSTOP, stopContinueAndWrite},
+                         {kPrompt, std::string(1, kEndOfInput)}});
+  if (pipe >= 0) ::close(pipe);
+  EXPECT_EQ(shell.exitStatus, 1);
+  EXPECT_EQ(shell.output,
+            "minidb> pipe:1: Error: no relation named a\n"
+            "pipe:2: Error: no relation named b\n"
+            "minidb> \n");
+}
+
 TEST_F(TerminalTest, CtrlCEndsAReadWaitingToOpenAPipeNobodyWrites) {
   ASSERT_EQ(::mkfifo((directory / "pipe").c_str(), 0600), 0);
   // Ctrl-C only once the shell waits in openat (system call 257 on x86-64,
