@@ -1,19 +1,18 @@
 #include "interpreter/ConditionClause.h"
 
-#include <string_view>
+#include <string>
 #include <utility>
 
 namespace minidb {
 
 namespace {
 
-constexpr std::string_view kOperators[] = {"=", "==", "!=", "<", "<=", ">", ">="};
-
 // The front as an operand: any value; a mark of the grammar is refused.
 void checkOperand(StatementReader& reader) { reader.expectValue("an operand"); }
 
 void checkOperator(StatementReader& reader) {
-  if (reader.atEnd() || isComparisonOperator(reader.front())) return;
+  if (reader.atEnd()) return;
+  if (!reader.front().quoted && isComparisonOperator(reader.front().text)) return;
   if (reader.front().quoted || isMark(reader.front().text)) {
     reader.refuse(reader.expected("an operator"));
     return;
@@ -24,14 +23,6 @@ void checkOperator(StatementReader& reader) {
 }
 
 }  // namespace
-
-bool isComparisonOperator(const TokenView& op) {
-  if (op.quoted) return false;
-  for (std::string_view known : kOperators) {
-    if (op.text == known) return true;
-  }
-  return false;
-}
 
 bool readCondition(StatementReader& reader, std::vector<Comparison>& condition) {
   if (reader.atEnd()) return false;

@@ -25,7 +25,4 @@ bool readCondition(StatementReader& reader, std::vector<Comparison>& condition);
 // the statement when it runs out.
 void readConditionToEnd(StatementReader& reader, std::vector<Comparison>& condition);
 
-// Whether `op` is a comparison operator: = == != < <= > >=
-bool isComparisonOperator(const TokenView& op);
-
 }  // namespace minidb

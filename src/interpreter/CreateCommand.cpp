@@ -2,7 +2,6 @@
 // primary key.
 #include <charconv>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>

@@ -10,8 +10,6 @@ namespace minidb {
 
 namespace {
 
-constexpr std::string_view kComparisonOperators[] = {"=", "==", "!=", "<", "<=", ">", ">="};
-
 struct OperatorKeyword {
   const char* keyword;
   SetOperator op;
@@ -183,13 +181,6 @@ class ExpressionParser {
     }
     ++position;
     return true;
-  }
-
-  static bool isComparisonOperator(std::string_view text) {
-    for (std::string_view op : kComparisonOperators) {
-      if (text == op) return true;
-    }
-    return false;
   }
 
   const std::vector<Token>& tokens;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/CommandLog.h"
+#include "interpreter/StatementReaders.h"
 
 namespace minidb {
 
@@ -19,7 +20,7 @@ constexpr const char* kCommandEcho = "\nPassing the following arguments to dbEng
 
 using Handler = TokenList (*)(TokenList);
 
-struct Statement {
+struct StatementBranch {
   const char* keyword;
   Handler handler;
   // An argument-taking handler receives the statement without its keyword,
@@ -28,7 +29,7 @@ struct Statement {
 };
 
 // Tested in this order, each against the list as the earlier branches left it.
-constexpr Statement kStatements[] = {
+constexpr StatementBranch kStatements[] = {
     {"INSERT", insertCMD, true}, {"CREATE", createCMD, true}, {"DELETE", deleteCMD, true},
     {"UPDATE", updateCMD, true}, {"SHOW", showCMD, false},    {"EXIT", exitCMD, false},
     {"OPEN", openCMD, false},    {"SAVE", saveCMD, false},    {"CLOSE", closeCMD, false},
@@ -67,9 +68,7 @@ bool parseReportingExit(std::string line, DBEngine& engine) {
   return isExit;
 }
 
-bool isExitStatement(const TokenList& tokens) {
-  return !tokens.empty() && tokens.front() == "EXIT" && tokens.back() == kTerminator;
-}
+bool isExitStatement(const TokenList& tokens) { return readExit(tokens).exits; }
 
 bool isExitLine(std::string_view line) {
   std::size_t begin = 0;
@@ -113,7 +112,7 @@ void par_line(TokenList tokens) {
   // keyword is dropped only from its front and the last token is ";".
   std::size_t first = 0;
   for (std::size_t branch = 0; branch < std::size(kStatements); ++branch) {
-    const Statement& statement = kStatements[branch];
+    const StatementBranch& statement = kStatements[branch];
     if (tokens[first] != statement.keyword) continue;
     if (!statement.takesArguments) {
       // The keywords differ, so no later branch matches the same first token.

@@ -4,9 +4,10 @@
 // whitespace, echoes them, checks that the statement ends with ";" and hands
 // it by its leading keyword to a statement handler. Handlers read the
 // statement with its reader (the one readStatement uses, see Statement.h)
-// and print what it found; none of them changes a table. Each takes a token list and returns one on
-// every path: for INSERT, CREATE, DELETE and UPDATE, the tokens it did not consume, which the
-// dispatcher reports as the arguments.
+// and print what it found; none of them changes a table. Each takes a token
+// list and returns one on every path: for INSERT, CREATE, DELETE and UPDATE,
+// the tokens it did not consume, which the dispatcher reports as the
+// arguments.
 //
 // A handler that runs out of tokens before its statement is complete prints
 // "Syntax error!" and a line end once and returns what it has not consumed

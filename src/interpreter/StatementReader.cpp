@@ -9,12 +9,21 @@ namespace {
 // How much of a token an error quotes.
 constexpr std::size_t kQuotedLength = 40;
 
+constexpr std::string_view kComparisonOperators[] = {"=", "==", "!=", "<", "<=", ">", ">="};
+
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
 bool isMark(std::string_view text) {
   return text == "(" || text == ")" || text == "," || text == ";";
+}
+
+bool isComparisonOperator(std::string_view text) {
+  for (std::string_view op : kComparisonOperators) {
+    if (text == op) return true;
+  }
+  return false;
 }
 
 std::string describeToken(std::string_view text, bool quoted) {

@@ -153,4 +153,7 @@ std::vector<std::string> restOf(const StatementReader& reader, std::vector<std::
 // Whether `text` is one of the marks of the grammar: ( ) , ;
 bool isMark(std::string_view text);
 
+// Whether `text`, unquoted, is a comparison operator: = == != < <= > >=
+bool isComparisonOperator(std::string_view text);
+
 }  // namespace minidb
