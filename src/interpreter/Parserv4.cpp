@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "engine/CommandLog.h"
-#include "interpreter/StatementReaders.h"
 
 namespace minidb {
 
@@ -68,7 +67,9 @@ bool parseReportingExit(std::string line, DBEngine& engine) {
   return isExit;
 }
 
-bool isExitStatement(const TokenList& tokens) { return readExit(tokens).exits; }
+bool isExitStatement(const TokenList& tokens) {
+  return !tokens.empty() && tokens.front() == "EXIT" && tokens.back() == kTerminator;
+}
 
 bool isExitLine(std::string_view line) {
   std::size_t begin = 0;
