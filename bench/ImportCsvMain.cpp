@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "database/CsvImport.h"
-#include "engine/SaveFile.h"
+#include "formats/CsvImport.h"
+#include "io/ReplaceFile.h"
 
 namespace {
 

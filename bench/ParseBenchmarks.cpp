@@ -23,8 +23,8 @@
 #include "SqliteDatabase.h"
 #include "Workload.h"
 #include "engine/DBEngine.h"
+#include "grammar/Statement.h"
 #include "interpreter/Parserv4.h"
-#include "interpreter/Statement.h"
 
 namespace minidb::bench {
 

@@ -20,8 +20,8 @@
 #include "ScratchDirectory.h"
 #include "database/Database.h"
 #include "database/KeyIndex.h"
-#include "database/TablePrinter.h"
-#include "database/Values.h"
+#include "formats/TablePrinter.h"
+#include "types/Values.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "database/Values.h"
+#include "types/Values.h"
 
 namespace minidb {
 

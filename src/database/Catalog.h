@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "database/KeyIndex.h"
-#include "database/Values.h"
 #include "engine/DBEngine.h"
-#include "interpreter/Statement.h"
+#include "grammar/Statement.h"
 #include "storage/Relation.h"
+#include "types/Values.h"
 
 namespace minidb {
 

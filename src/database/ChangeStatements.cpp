@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "database/RowCondition.h"
-#include "database/Values.h"
 #include "engine/TupleRows.h"
+#include "types/Values.h"
 
 namespace minidb {
 

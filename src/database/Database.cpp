@@ -15,9 +15,9 @@
 #include "database/ExpressionStatements.h"
 #include "database/FileStatements.h"
 #include "database/RelationFile.h"
-#include "database/Values.h"
+#include "grammar/Statement.h"
 #include "interpreter/Parserv4.h"
-#include "interpreter/Statement.h"
+#include "types/Values.h"
 
 namespace minidb {
 

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "database/RowCondition.h"
-#include "database/Values.h"
 #include "engine/Condition.h"
 #include "engine/NaturalJoin.h"
 #include "engine/TupleRows.h"
+#include "types/Values.h"
 
 namespace minidb {
 

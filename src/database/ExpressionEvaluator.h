@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "engine/DBEngine.h"
-#include "interpreter/Expression.h"
-#include "interpreter/Statement.h"
+#include "grammar/Expression.h"
+#include "grammar/Statement.h"
 #include "storage/Relation.h"
 
 namespace minidb {

@@ -7,8 +7,8 @@
 
 #include "database/ExpressionEvaluator.h"
 #include "database/KeyIndex.h"
-#include "database/Values.h"
 #include "engine/TupleRows.h"
+#include "types/Values.h"
 
 namespace minidb {
 

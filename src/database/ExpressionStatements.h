@@ -12,7 +12,7 @@
 #include <string>
 
 #include "database/Catalog.h"
-#include "interpreter/Statement.h"
+#include "grammar/Statement.h"
 #include "storage/Relation.h"
 
 namespace minidb {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "database/Catalog.h"
-#include "interpreter/Statement.h"
+#include "grammar/Statement.h"
 
 namespace minidb {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "database/Catalog.h"
-#include "database/FileContents.h"
-#include "database/Values.h"
-#include "engine/SaveFile.h"
-#include "interpreter/Statement.h"
+#include "grammar/Statement.h"
+#include "io/ReplaceFile.h"
+#include "io/WholeFile.h"
+#include "types/Values.h"
 
 namespace minidb {
 

@@ -34,7 +34,7 @@ std::string createTableText(const Relation& relation);
 std::string relationFileText(const Relation& relation);
 
 // Writes relationFileText(relation) to `path` through the atomic replacement
-// of engine/SaveFile.h. False, with `error` saying why, when it cannot, out
+// of io/ReplaceFile.h. False, with `error` saying why, when it cannot, out
 // of memory too: "cannot save r to r.db: No space left on device; the old
 // r.db stays as it was", without the last clause when there was no file.
 bool saveRelationFile(const Relation& relation, const std::string& path, std::string& error);

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "database/Values.h"
 #include "engine/Condition.h"
 #include "engine/TupleRows.h"
+#include "types/Values.h"
 
 namespace minidb {
 

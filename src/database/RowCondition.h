@@ -8,7 +8,7 @@
 // integers, and a literal that is not an integer is refused; two attributes
 // of different types, or two literals, are refused. Attributes of any other
 // type text compare as text, byte by byte; VARCHAR sizes play no part.
-// INTEGER cells are taken to be canonical (database/Values.h), so equality
+// INTEGER cells are taken to be canonical (types/Values.h), so equality
 // compares their texts; a cell that is not an integer satisfies no ordering
 // comparison.
 #pragma once
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/Statement.h"
+#include "grammar/Statement.h"
 #include "storage/Relation.h"
 
 namespace minidb {

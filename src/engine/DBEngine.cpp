@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/CommandLog.h"
-#include "engine/SaveFile.h"
+#include "io/ReplaceFile.h"
 
 namespace minidb {
 

@@ -39,7 +39,7 @@ class DBEngine {
   void storeCommands(std::string line);
 
   // Writes the whole command log to the file at `path`, one line per entry,
-  // each ended by "\n", through replaceFile (engine/SaveFile.h): the file is
+  // each ended by "\n", through replaceFile (io/ReplaceFile.h): the file is
   // replaced only once the new one is completely written and synced to disk.
   // Prints nothing; on failure the old file stays as it was, `error` is the
   // errno of the step that failed and false is returned.

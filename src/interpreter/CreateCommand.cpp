@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "grammar/StatementGrammar.h"
 #include "interpreter/Parserv4.h"
 #include "interpreter/ReportHandler.h"
-#include "interpreter/StatementReaders.h"
 
 namespace minidb {
 

@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "interpreter/ConditionClause.h"
+#include "grammar/ConditionClause.h"
+#include "grammar/StatementGrammar.h"
 #include "interpreter/Parserv4.h"
 #include "interpreter/ReportHandler.h"
-#include "interpreter/StatementReaders.h"
 
 namespace minidb {
 

@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "grammar/StatementGrammar.h"
 #include "interpreter/Parserv4.h"
-#include "interpreter/StatementReaders.h"
 #include "interpreter/SyntaxError.h"
 
 namespace minidb {

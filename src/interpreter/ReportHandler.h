@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "grammar/StatementReader.h"
 #include "interpreter/Parserv4.h"
-#include "interpreter/StatementReader.h"
 #include "interpreter/SyntaxError.h"
 
 namespace minidb {

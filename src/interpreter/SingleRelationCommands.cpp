@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "grammar/StatementGrammar.h"
 #include "interpreter/Parserv4.h"
-#include "interpreter/StatementReaders.h"
 #include "interpreter/SyntaxError.h"
 
 namespace minidb {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/SaveFile.h"
+#include "io/ReplaceFile.h"
 
 namespace minidb::shell {
 

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "database/CsvImport.h"
 #include "database/Database.h"
-#include "database/RelationText.h"
-#include "database/SqlDump.h"
-#include "database/TablePrinter.h"
+#include "formats/CsvImport.h"
+#include "formats/RelationText.h"
+#include "formats/SqlDump.h"
+#include "formats/TablePrinter.h"
 #include "interpreter/Parserv4.h"
 
 namespace minidb::shell {

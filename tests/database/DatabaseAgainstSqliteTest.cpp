@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "database/Database.h"
-#include "database/Values.h"
 #include "engine/RelationFixtures.h"
 #include "support/CapturedOutput.h"
 #include "support/Sqlite.h"
+#include "types/Values.h"
 
 namespace minidb {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Relations.h"
 #include "database/Database.h"
 #include "database/RelationFile.h"
+#include "support/Relations.h"
 #include "support/TemporaryDirectory.h"
 
 namespace minidb {

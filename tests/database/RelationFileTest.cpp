@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Relations.h"
 #include "database/Database.h"
+#include "support/Relations.h"
 #include "support/TemporaryDirectory.h"
 
 namespace minidb {

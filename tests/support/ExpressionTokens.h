@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/Statement.h"
+#include "grammar/Statement.h"
 
 namespace minidb::testing {
 

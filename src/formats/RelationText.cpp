@@ -1,0 +1,92 @@
+#include "formats/RelationText.h"
+
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "formats/Csv.h"
+#include "io/ReplaceFile.h"
+#include "io/WholeFile.h"
+
+namespace minidb {
+
+namespace {
+
+void appendTsvField(std::string& out, std::string_view field) {
+  for (char c : field) {
+    switch (c) {
+      case '\t':
+        out.append("\\t");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+}
+
+// The header line and a line per tuple, each field appended by
+// `appendField(out, text)`, fields separated by `separator`, every line
+// ended by `lineEnd`.
+template <typename AppendField>
+std::string writeLines(const Relation& relation, char separator, std::string_view lineEnd,
+                       AppendField appendField) {
+  const std::vector<Attribute>& attributes = relation.attributeList();
+  const std::vector<std::string> names = relation.getAttributeNames();
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out.push_back(separator);
+    appendField(out, names[i]);
+  }
+  out.append(lineEnd);
+  const int rows = relation.getTupleCount();
+  for (int row = 0; row < rows; ++row) {
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+      if (i > 0) out.push_back(separator);
+      const std::vector<std::string>& cells = attributes[i].cells();
+      // A ragged relation's missing cells read as empty.
+      appendField(out, static_cast<std::size_t>(row) < cells.size() ? std::string_view(cells[row])
+                                                                    : std::string_view());
+    }
+    out.append(lineEnd);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string relationAsCsv(const Relation& relation) {
+  const bool singleColumn = relation.getSize() == 1;
+  return writeLines(relation, ',', kCsvLineEnd,
+                    [singleColumn](std::string& out, std::string_view field) {
+                      if (singleColumn && field.empty()) {
+                        out.append("\"\"");
+                      } else {
+                        appendCsvField(out, field);
+                      }
+                    });
+}
+
+std::string relationAsTsv(const Relation& relation) {
+  return writeLines(relation, '\t', "\n", appendTsvField);
+}
+
+bool exportCsvFile(const Relation& relation, const std::string& path, std::string& error) {
+  int number = 0;
+  try {
+    if (replaceFile(path, relationAsCsv(relation), number)) return true;
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemoryError;
+    return false;
+  }
+  error = "cannot write " + path + ": " + std::strerror(number);
+  return false;
+}
+
+}  // namespace minidb

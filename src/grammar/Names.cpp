@@ -1,0 +1,44 @@
+// The names of relations and attributes.
+#include <string>
+#include <string_view>
+
+#include "grammar/Statement.h"
+
+namespace minidb {
+
+namespace {
+
+constexpr std::size_t kLongestName = 64;
+
+constexpr std::string_view kKeywords[] = {
+    "CREATE",    "TABLE",   "PRIMARY", "KEY",     "INSERT",  "INTO",   "VALUES", "FROM",
+    "RELATION",  "UPDATE",  "SET",     "WHERE",   "DELETE",  "DROP",   "SHOW",   "OPEN",
+    "SAVE",      "CLOSE",   "EXIT",    "SELECT",  "PROJECT", "RENAME", "UNION",  "DIFFERENCE",
+    "INTERSECT", "PRODUCT", "JOIN",    "INTEGER", "VARCHAR"};
+
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isLetter(char c) { return isUpper(c) || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isKeyword(std::string_view name) {
+  for (std::string_view keyword : kKeywords) {
+    if (name == keyword) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool isValidName(std::string_view name) {
+  if (name.empty() || name.size() > kLongestName) return false;
+  if (!isLetter(name[0]) && name[0] != '_') return false;
+  bool allUpper = true;
+  for (char c : name) {
+    if (!isLetter(c) && !isDigit(c) && c != '_') return false;
+    allUpper = allUpper && isUpper(c);
+  }
+  // Keywords are upper-case letters only.
+  return !allUpper || !isKeyword(name);
+}
+
+}  // namespace minidb

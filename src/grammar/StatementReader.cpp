@@ -1,0 +1,134 @@
+#include "grammar/StatementReader.h"
+
+#include <utility>
+
+namespace minidb {
+
+namespace {
+
+// How much of a token an error quotes.
+constexpr std::size_t kQuotedLength = 40;
+
+constexpr std::string_view kComparisonOperators[] = {"=", "==", "!=", "<", "<=", ">", ">="};
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+bool isMark(std::string_view text) {
+  return text == "(" || text == ")" || text == "," || text == ";";
+}
+
+bool isComparisonOperator(std::string_view text) {
+  for (std::string_view op : kComparisonOperators) {
+    if (text == op) return true;
+  }
+  return false;
+}
+
+std::string describeToken(std::string_view text, bool quoted) {
+  bool cut = text.size() > kQuotedLength;
+  if (cut) {
+    std::size_t end = kQuotedLength;
+    // Never split a UTF-8 sequence.
+    while (end > 0 && isContinuationByte(text[end])) --end;
+    text = text.substr(0, end);
+  }
+  std::string description = quoted ? "the quoted value \"" : "\"";
+  description.append(text);
+  description += cut ? "...\"" : "\"";
+  return description;
+}
+
+std::vector<TokenView> viewTokens(const std::vector<std::string>& words) {
+  std::vector<TokenView> tokens(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    tokens[i].text = words[i];
+    tokens[i].number = static_cast<int>(i + 1);
+  }
+  return tokens;
+}
+
+std::vector<std::string> restOf(const StatementReader& reader, std::vector<std::string>& words) {
+  std::vector<std::string> rest;
+  if (reader.rest() >= words.size()) return rest;
+  rest.reserve(words.size() - reader.rest());
+  for (std::size_t i = reader.rest(); i < words.size(); ++i) rest.push_back(std::move(words[i]));
+  return rest;
+}
+
+StatementReader::StatementReader(const std::vector<TokenView>& tokens, std::size_t first)
+    : list(tokens), next(first) {}
+
+void StatementReader::take(Token& token) {
+  const TokenView& view = list[next++];
+  token.text.assign(view.text);
+  token.quoted = view.quoted;
+  token.number = view.number;
+}
+
+void StatementReader::reportSyntaxError() {
+  if (!handedBack()) ++errorLines;
+}
+
+void StatementReader::reject() {
+  if (handedBack()) return;
+  refuse(atEnd() ? "the statement ends too early"
+                 : "unexpected " + describeToken(front()) + " at token " +
+                       std::to_string(front().number));
+  ++errorLines;
+  wasRejected = true;
+  restStart = next;
+}
+
+void StatementReader::handBack() { handBackFrom(next); }
+
+void StatementReader::handBackFrom(std::size_t from) {
+  if (!handedBack()) restStart = from;
+}
+
+std::string StatementReader::expected(std::string_view what, std::size_t ahead) const {
+  std::string text = "expected ";
+  text.append(what);
+  if (next + ahead >= list.size()) return text + " at the end of the line";
+  const TokenView& token = list[next + ahead];
+  return text + " at token " + std::to_string(token.number) + ", found " + describeToken(token);
+}
+
+bool StatementReader::refuseExpected(std::string_view word) {
+  std::string quoted = "\"";
+  quoted.append(word);
+  refuse(expected(quoted + "\""));
+  return false;
+}
+
+bool StatementReader::expectName(const char* what) {
+  if (!atEnd() && !front().quoted && !isMark(front().text)) {
+    if (isValidName(front().text)) return true;
+    refuse(describeToken(front()) + " is not a valid name at token " +
+           std::to_string(front().number));
+    return false;
+  }
+  refuse(expected(what));
+  return false;
+}
+
+bool StatementReader::expectValue(const char* what) {
+  if (!atEnd() && (front().quoted || !isMark(front().text))) return true;
+  refuse(expected(what));
+  return false;
+}
+
+bool StatementReader::expectEnd(const char* alternatives) {
+  if (is(";")) {
+    if (next + 1 == list.size()) return true;
+    const TokenView& after = list[next + 1];
+    refuse("expected the end of the line at token " + std::to_string(after.number) + ", found " +
+           describeToken(after));
+    return false;
+  }
+  refuse(expected(alternatives));
+  return false;
+}
+
+}  // namespace minidb

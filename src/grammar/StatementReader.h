@@ -1,0 +1,159 @@
+// Reading a statement's tokens front to back, once, for both ways a line is
+// read. The statement readers (readInsert, readCreate, ...) walk the tokens
+// as the lenient report has always read them and, on the way, record two
+// things:
+//
+// - for the report: how many "Syntax error!" lines it prints and from which
+//   token on it hands the statement back (the rest);
+// - for the strict reading: the first place where the statement is not one
+//   of the language, as an error message naming the token.
+//
+// Up to the first strict refusal both readings take the same path, so one
+// walk serves both: the report prints from its record, and the strict
+// reading refuses when a message was recorded.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "grammar/Statement.h"
+
+namespace minidb {
+
+// A token as the readers see it: its text stays in the line (or in the
+// report's token list), so that only the tokens a statement keeps are copied.
+struct TokenView {
+  std::string_view text;
+  bool quoted = false;
+  // The token's place in the line, counted from 1.
+  int number = 0;
+};
+
+class StatementReader {
+ public:
+  // Reads tokens[first..]; `tokens` and the texts they view must outlive the
+  // reader.
+  StatementReader(const std::vector<TokenView>& tokens, std::size_t first);
+
+  bool atEnd() const { return next >= list.size(); }
+  std::size_t remaining() const { return atEnd() ? 0 : list.size() - next; }
+  std::size_t position() const { return next; }
+
+  // Whether the token `ahead` places past the front exists, is not quoted and
+  // is `text`: a quoted token is never a keyword or a mark.
+  bool is(std::string_view text, std::size_t ahead = 0) const {
+    return next + ahead < list.size() && !list[next + ahead].quoted &&
+           list[next + ahead].text == text;
+  }
+
+  // The front token; the reader must not be at the end.
+  const TokenView& front() const { return list[next]; }
+
+  // Consumes the front token into `token`; the reader must not be at the
+  // end.
+  void take(Token& token);
+  Token take() {
+    Token token;
+    take(token);
+    return token;
+  }
+
+  // Consumes the front token, if there is one.
+  void skip() {
+    if (!atEnd()) ++next;
+  }
+  void skipRest() { next = list.size(); }
+
+  // --- The report's record. Nothing is recorded once the statement is
+  // handed back or rejected.
+
+  // One "Syntax error!" line where the statement goes on being read.
+  void reportSyntaxError();
+  // The report stops here: one more "Syntax error!", and the tokens from the
+  // front on are handed back. Also a strict refusal at the front, when none
+  // was recorded before.
+  void reject();
+  // The report stops here without an error and hands back the tokens from
+  // the front on.
+  void handBack();
+  // Hands back the tokens from `from` on (a statement that returns its list
+  // whole hands back from its first token).
+  void handBackFrom(std::size_t from);
+
+  int syntaxErrors() const { return errorLines; }
+  bool rejected() const { return wasRejected; }
+  bool handedBack() const { return restStart != kNotYet; }
+  // Where the tokens handed back start; past the end when there are none.
+  std::size_t rest() const { return handedBack() ? restStart : list.size(); }
+
+  // --- The strict reading's record: the first refusal only.
+
+  bool refused() const { return !message.empty(); }
+  const std::string& error() const { return message; }
+  void refuse(std::string text) {
+    if (message.empty()) message = std::move(text);
+  }
+
+  // Refusals at the front token. Each records its message (when it is the
+  // first) and returns false, or returns true when the front is as wanted;
+  // none consumes anything.
+
+  // The front is the unquoted `word`: `expected "WORD" at token N, found ...`.
+  bool expect(std::string_view word) { return is(word) || refuseExpected(word); }
+  // The front is a valid name, `what` naming its role in "expected a name".
+  bool expectName(const char* what);
+  // The front is a value: any quoted token, or an unquoted one other than
+  // the marks ( ) , ; of the grammar.
+  bool expectValue(const char* what);
+  // The front is the statement's closing ";", the last token of the line.
+  // `alternatives` names what else could stand here, as `"WHERE" or ";"`.
+  bool expectEnd(const char* alternatives = "\";\"");
+
+  // `expected WHAT at token N, found "TEXT"` for the token `ahead` places
+  // past the front, or `expected WHAT at the end of the line` past the last
+  // one.
+  std::string expected(std::string_view what, std::size_t ahead = 0) const;
+
+ private:
+  // Records `expected "WORD" ...` and returns false.
+  bool refuseExpected(std::string_view word);
+
+  static constexpr std::size_t kNotYet = static_cast<std::size_t>(-1);
+
+  const std::vector<TokenView>& list;
+  std::size_t next;
+  std::size_t restStart = kNotYet;
+  int errorLines = 0;
+  bool wasRejected = false;
+  std::string message;
+};
+
+// How an error names a token: `"TEXT"`, or `the quoted value "TEXT"`; a long
+// text is cut short.
+std::string describeToken(std::string_view text, bool quoted);
+inline std::string describeToken(const TokenView& token) {
+  return describeToken(token.text, token.quoted);
+}
+
+// The tokens of `line` as readTokens splits them, each viewing its text in
+// `line`, or in `unquoted` for a quoted one that held "" (which then holds
+// the text with each "" read as one "; its former contents are dropped).
+bool splitLine(const std::string& line, std::vector<TokenView>& tokens, std::string& unquoted,
+               std::string& error);
+
+// The report's token list as reader tokens: unquoted, numbered from 1.
+std::vector<TokenView> viewTokens(const std::vector<std::string>& words);
+
+// The report's tokens from the reader's rest on, moved out of `words`.
+std::vector<std::string> restOf(const StatementReader& reader, std::vector<std::string>& words);
+
+// Whether `text` is one of the marks of the grammar: ( ) , ;
+bool isMark(std::string_view text);
+
+// Whether `text`, unquoted, is a comparison operator: = == != < <= > >=
+bool isComparisonOperator(std::string_view text);
+
+}  // namespace minidb

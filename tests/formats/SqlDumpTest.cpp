@@ -1,0 +1,101 @@
+// The SQL of a relation, loaded into SQLite and compared tuple for tuple.
+#include "formats/SqlDump.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "support/Relations.h"
+
+namespace minidb {
+namespace {
+
+using testing::relationOf;
+using testing::tuplesOf;
+
+// An in-memory SQLite database that runs SQL text and reads tables back.
+class Sqlite {
+ public:
+  Sqlite() { sqlite3_open(":memory:", &db); }
+  ~Sqlite() { sqlite3_close(db); }
+  Sqlite(const Sqlite&) = delete;
+  Sqlite& operator=(const Sqlite&) = delete;
+
+  // SQLite's error message, or "" when all of `sql` ran.
+  std::string run(const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return "";
+    std::string text = message ? message : "error";
+    sqlite3_free(message);
+    return text;
+  }
+
+  // The rows of `query`, each value as its text followed by ":" and its
+  // storage class.
+  std::vector<std::vector<std::string>> rows(const std::string& query) {
+    std::vector<std::vector<std::string>> result;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) != SQLITE_OK) return result;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      std::vector<std::string>& row = result.emplace_back();
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const unsigned char* text = sqlite3_column_text(statement, i);
+        std::string value(text ? reinterpret_cast<const char*>(text) : "NULL",
+                          static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
+        row.push_back(value + ":" +
+                      (sqlite3_column_type(statement, i) == SQLITE_INTEGER ? "i" : "t"));
+      }
+    }
+    sqlite3_finalize(statement);
+    return result;
+  }
+
+ private:
+  sqlite3* db = nullptr;
+};
+
+TEST(SqlDumpTest, WritesStandardCreateTableAndOneInsertPerTuple) {
+  Relation keyed = relationOf(
+      "pets", {Attribute("name", "VARCHAR(8)", true), Attribute("years", "INTEGER", false)},
+      {{"Joe", "4"}, {"O'Brien", "-11"}, {"", "0"}});
+  EXPECT_EQ(
+      relationAsSql(keyed),
+      "CREATE TABLE \"pets\" (\"name\" VARCHAR(8), \"years\" BIGINT, PRIMARY KEY (\"name\"));\n"
+      "INSERT INTO \"pets\" VALUES ('Joe', 4);\n"
+      "INSERT INTO \"pets\" VALUES ('O''Brien', -11);\n"
+      "INSERT INTO \"pets\" VALUES ('', 0);\n");
+  Relation unkeyed =
+      relationOf("p", {Attribute("a", "INTEGER", false), Attribute("b", "VARCHAR(1)", false)}, {});
+  EXPECT_EQ(relationAsSql(unkeyed),
+            "CREATE TABLE \"p\" (\"a\" BIGINT, \"b\" VARCHAR(1), UNIQUE (\"a\", \"b\"));\n");
+}
+
+TEST(SqlDumpTest, SqliteLoadsItAndHoldsTheSameTuplesAndKey) {
+  Relation people = testing::awkwardValues();
+  Relation unkeyed =
+      relationOf("pairs", {Attribute("x", "INTEGER", false), Attribute("y", "VARCHAR(3)", false)},
+                 {{"1", "a"}, {"1", "b"}, {"-2", "a"}});
+  Sqlite sqlite;
+  ASSERT_EQ(sqlite.run(relationAsSql(people) + relationAsSql(unkeyed)), "");
+
+  for (const Relation* relation : {&people, &unkeyed}) {
+    std::vector<std::vector<std::string>> expected = tuplesOf(*relation);
+    for (std::vector<std::string>& tuple : expected) {
+      for (std::size_t i = 0; i < tuple.size(); ++i) {
+        tuple[i] += relation->attributeList()[i].getType() == "INTEGER" ? ":i" : ":t";
+      }
+    }
+    EXPECT_EQ(sqlite.rows("SELECT * FROM \"" + relation->getTableName() + "\" ORDER BY rowid"),
+              expected)
+        << relation->getTableName();
+  }
+  // The key came along: PRIMARY KEY on people's id, UNIQUE over all of pairs.
+  EXPECT_NE(sqlite.run("INSERT INTO people VALUES (1, 'other', 'other');"), "");
+  EXPECT_EQ(sqlite.run("INSERT INTO pairs VALUES (1, 'c');"), "");
+  EXPECT_NE(sqlite.run("INSERT INTO pairs VALUES (1, 'a');"), "");
+}
+
+}  // namespace
+}  // namespace minidb
