@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "types/ValueType.h"
+
 namespace minidb {
 
 // One token of a statement line as execute mode splits it. For a quoted
@@ -33,8 +35,6 @@ struct Token {
 //   line break inside quotes at token 3
 //   NUL byte at token 1
 bool readTokens(const std::string& line, std::vector<Token>& tokens, std::string& error);
-
-enum class ColumnType { kInteger, kVarchar };
 
 // name INTEGER | name VARCHAR(n), n in decimal digits from 1 to 2^31 - 1,
 // the type written as one token.

@@ -12,15 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "grammar/Statement.h"
+#include "types/ValueType.h"
 
 namespace minidb {
-
-struct ValueType {
-  ColumnType kind = ColumnType::kVarchar;
-  int size = 0;  // VARCHAR: the most bytes a value may hold
-  bool operator==(const ValueType&) const = default;
-};
 
 // The type `text` names: exactly "INTEGER", or "VARCHAR(" decimal digits ")"
 // with a size from 1 to 2147483647. Nothing for any other text.

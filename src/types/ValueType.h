@@ -1,0 +1,16 @@
+// The types an attribute's values may have. The grammar reads them, the
+// database checks values against them, and the formats write them; none of
+// them needs more than these two names.
+#pragma once
+
+namespace minidb {
+
+enum class ColumnType { kInteger, kVarchar };
+
+struct ValueType {
+  ColumnType kind = ColumnType::kVarchar;
+  int size = 0;  // VARCHAR: the most bytes a value may hold
+  bool operator==(const ValueType&) const = default;
+};
+
+}  // namespace minidb
