@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/CsvImport.h"
 #include "io/ReplaceFile.h"
@@ -42,8 +43,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: minidb_import_csv [--write N] FILE\n");
     return 2;
   }
+  std::vector<std::string> notices;
   std::string error;
-  std::optional<minidb::Relation> relation = minidb::importCsvFile(argv[1], "t", error);
+  std::optional<minidb::Relation> relation =
+      minidb::importTextFile(argv[1], minidb::TextFormat::kCsv, "t", notices, error);
   if (!relation) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_set>
 #include <utility>
-#include <vector>
 
 #include "engine/TupleIndex.h"
 #include "formats/Csv.h"
-#include "grammar/Statement.h"
+#include "formats/Tsv.h"
+#include "formats/ValidNames.h"
 #include "io/WholeFile.h"
 #include "types/Values.h"
 
@@ -22,19 +21,22 @@ std::string atLine(int line, const std::string& what) {
   return "line " + std::to_string(line) + ": " + what;
 }
 
-bool checkHeader(const std::vector<std::string>& names, int line, std::string& error) {
-  std::unordered_set<std::string_view> seen;
-  for (const std::string& name : names) {
-    if (!isValidName(name)) {
-      error = atLine(line, "\"" + name + "\" is not a valid attribute name");
-      return false;
-    }
-    if (!seen.insert(name).second) {
-      error = atLine(line, "the attribute name " + name + " appears twice");
-      return false;
-    }
+bool endsWith(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
+}
+
+// `text` without the empty lines at its end, so that they make no records.
+// They lie outside any quote: either every quote is closed before them, or
+// the quote left open is an error all the same.
+std::string_view withoutEmptyLinesAtEnd(std::string_view text) {
+  while (endsWith(text, "\n")) {
+    std::size_t end = text.size() - 1;
+    if (end > 0 && text[end - 1] == '\r') --end;
+    // The last line is empty when it starts the text or follows a line end.
+    if (end != 0 && text[end - 1] != '\n') break;
+    text = text.substr(0, end);
   }
-  return true;
+  return text;
 }
 
 // Why `cell` cannot be a value (no value holds a line break or a NUL byte),
@@ -47,36 +49,77 @@ const char* forbiddenContent(const std::string& cell) {
   return nullptr;
 }
 
-// What the cells of one column have shown so far.
-struct ColumnShape {
+// The type that the cells of one column call for, learnt a cell at a time.
+class ColumnType {
+ public:
+  void add(const std::string& cell) {
+    ++cells;
+    longest = std::max(longest, cell.size());
+    if (allIntegers && !isCanonicalInteger(cell)) allIntegers = false;
+  }
+
+  std::string name() const {
+    if (cells > 0 && allIntegers) return "INTEGER";
+    return "VARCHAR(" + std::to_string(std::max<std::size_t>(longest, 1)) + ")";
+  }
+
+ private:
+  std::size_t cells = 0;
   bool allIntegers = true;
   std::size_t longest = 0;
 };
 
-std::optional<Relation> readCsvRelation(std::string_view text, const std::string& name,
-                                        std::string& error) {
+// Leaves out of `relation` every tuple equal to an earlier one, keeping the
+// first; how many it left out.
+int leaveOutRepeats(Relation& relation) {
+  // The rows a union with an empty relation adds: each distinct tuple once.
+  const Relation none("");
+  const std::vector<int> kept = TupleIndex(none).unseenRowsOf(relation);
+  const int rows = relation.getTupleCount();
+  if (static_cast<int>(kept.size()) == rows) return 0;
+  std::vector<int> repeats;
+  repeats.reserve(static_cast<std::size_t>(rows) - kept.size());
+  std::size_t next = 0;
+  for (int row = 0; row < rows; ++row) {
+    if (next < kept.size() && kept[next] == row) {
+      ++next;
+    } else {
+      repeats.push_back(row);
+    }
+  }
+  for (int i = 0; i < relation.getSize(); ++i) relation.attributeAt(i)->removeCells(repeats);
+  return static_cast<int>(repeats.size());
+}
+
+template <typename Reader>
+std::optional<Relation> readRelation(std::string_view text, const std::string& name,
+                                     std::vector<std::string>& notices, std::string& error) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     text.remove_prefix(kByteOrderMark.size());
   }
-  CsvReader reader(text);
+  Reader reader(withoutEmptyLinesAtEnd(text));
   std::vector<std::string> fields;
-  CsvReader::Result result = reader.next(fields);
-  if (result == CsvReader::Result::kError) {
+  typename Reader::Result result = reader.next(fields);
+  if (result == Reader::Result::kError) {
     error = reader.error();
     return std::nullopt;
   }
-  if (result == CsvReader::Result::kEnd) {
+  if (result == Reader::Result::kEnd) {
     error = "no header line";
     return std::nullopt;
   }
-  if (!checkHeader(fields, reader.line(), error)) return std::nullopt;
-  const std::vector<std::string> names = std::move(fields);
+  for (const std::string& field : fields) {
+    if (const char* what = forbiddenContent(field)) {
+      error = atLine(reader.line(), what);
+      return std::nullopt;
+    }
+  }
+  const std::vector<std::string> names = validNamesFor(fields, notices);
   const std::size_t width = names.size();
 
   std::vector<std::vector<std::string>> columns(width);
-  std::vector<ColumnShape> shapes(width);
-  std::vector<int> lines;
-  while ((result = reader.next(fields)) == CsvReader::Result::kRecord) {
+  std::vector<ColumnType> types(width);
+  while ((result = reader.next(fields)) == Reader::Result::kRecord) {
     if (fields.size() != width) {
       error = atLine(reader.line(), std::to_string(fields.size()) +
                                         (fields.size() == 1 ? " field" : " fields") +
@@ -89,59 +132,71 @@ std::optional<Relation> readCsvRelation(std::string_view text, const std::string
         error = atLine(reader.line(), what);
         return std::nullopt;
       }
-      ColumnShape& shape = shapes[i];
-      shape.longest = std::max(shape.longest, cell.size());
-      if (shape.allIntegers && !isCanonicalInteger(cell)) shape.allIntegers = false;
+      types[i].add(cell);
       columns[i].push_back(std::move(cell));
     }
-    lines.push_back(reader.line());
   }
-  if (result == CsvReader::Result::kError) {
+  if (result == Reader::Result::kError) {
     error = reader.error();
     return std::nullopt;
   }
 
-  const bool anyTuple = !lines.empty();
   std::vector<Attribute> attributes;
   attributes.reserve(width);
   for (std::size_t i = 0; i < width; ++i) {
-    std::string type =
-        anyTuple && shapes[i].allIntegers
-            ? "INTEGER"
-            : "VARCHAR(" + std::to_string(std::max<std::size_t>(shapes[i].longest, 1)) + ")";
-    Attribute& attribute = attributes.emplace_back(names[i], std::move(type), false);
+    Attribute& attribute = attributes.emplace_back(names[i], types[i].name(), false);
     attribute.reserveCells(static_cast<int>(columns[i].size()));
     for (std::string& cell : columns[i]) attribute.addCell(std::move(cell));
     std::vector<std::string>().swap(columns[i]);
   }
   Relation built(name, std::move(attributes));
-
-  const int repeated = TupleIndex(built).firstRepeatedRow();
-  if (repeated >= 0) {
-    error = atLine(lines[static_cast<std::size_t>(repeated)], "the tuple repeats an earlier one");
-    return std::nullopt;
+  if (const int repeats = leaveOutRepeats(built); repeats > 0) {
+    notices.push_back(std::to_string(repeats) +
+                      (repeats == 1 ? " repeated row left out" : " repeated rows left out"));
   }
   return built;
 }
 
+char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool endsWithInAnyCase(std::string_view text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  return std::equal(ending.begin(), ending.end(), text.end() - ending.size(),
+                    [](char wanted, char c) { return lowerCase(c) == wanted; });
+}
+
 }  // namespace
 
-std::optional<Relation> relationFromCsv(std::string_view text, const std::string& name,
-                                        std::string& error) {
+TextFormat formatForFileName(std::string_view path) {
+  return endsWithInAnyCase(path, ".tsv") || endsWithInAnyCase(path, ".tab") ? TextFormat::kTsv
+                                                                            : TextFormat::kCsv;
+}
+
+std::optional<Relation> relationFromText(std::string_view text, TextFormat format,
+                                         const std::string& name, std::vector<std::string>& notices,
+                                         std::string& error) {
   try {
-    return readCsvRelation(text, name, error);
+    std::vector<std::string> said;
+    std::optional<Relation> relation = format == TextFormat::kTsv
+                                           ? readRelation<TsvReader>(text, name, said, error)
+                                           : readRelation<CsvReader>(text, name, said, error);
+    if (relation) notices.insert(notices.end(), said.begin(), said.end());
+    return relation;
   } catch (const std::bad_alloc&) {
     error = kOutOfMemoryError;
     return std::nullopt;
   }
 }
 
-std::optional<Relation> importCsvFile(const std::string& path, const std::string& name,
-                                      std::string& error) {
+std::optional<Relation> importTextFile(const std::string& path, TextFormat format,
+                                       const std::string& name, std::vector<std::string>& notices,
+                                       std::string& error) {
   std::string contents;
   if (!readWholeFile(path, contents, error)) return std::nullopt;
-  std::optional<Relation> relation = relationFromCsv(contents, name, error);
+  std::vector<std::string> said;
+  std::optional<Relation> relation = relationFromText(contents, format, name, said, error);
   if (!relation && error != kOutOfMemoryError) error = path + ": " + error;
+  for (const std::string& notice : said) notices.push_back(path + ": " + notice);
   return relation;
 }
 

@@ -1,33 +1,53 @@
-// CSV with a header line taken in as a new relation (the shell's .import).
+// A CSV or TSV file with a header line taken in as a new relation (the
+// shell's .import).
 //
-// The header names the attributes; every further record is a tuple. A column
-// with at least one cell, every cell of it an integer in canonical form (see
-// isCanonicalInteger in types/Values.h), is INTEGER; any other column is VARCHAR(n), n the
-// byte length of its longest cell and at least 1. No attribute is flagged as
-// key, so the key is all attributes. A UTF-8 byte-order mark before the header
-// is skipped.
+// The header names the attributes, each made valid (formats/ValidNames.h);
+// every further record is a tuple. A column with at least one cell, every
+// cell of it an integer in canonical form (see isCanonicalInteger in
+// types/Values.h), is INTEGER; any other column is VARCHAR(n), n the byte
+// length of its longest cell and at least 1. No attribute is flagged as key,
+// so the key is all attributes, and a tuple that repeats an earlier one is
+// left out. A UTF-8 byte-order mark before the header and empty lines at the
+// end of the text are skipped; an empty line elsewhere is a record of one
+// empty field.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/Relation.h"
 
 namespace minidb {
 
-// The relation named `name` that `text` holds. Nothing, with `error`
-// naming the record's line ("line 4: 2 fields where the header has 3"), when
-// the text is not CSV, has no header line, the header is not a list of
-// distinct valid names, a record has another number of fields than the
-// header, a cell holds a line break or a NUL byte, or a tuple repeats an
-// earlier one; "out of memory" when the memory runs out.
-std::optional<Relation> relationFromCsv(std::string_view text, const std::string& name,
-                                        std::string& error);
+// The two formats .import reads: CSV as formats/Csv.h reads it, TSV as
+// formats/Tsv.h does.
+enum class TextFormat { kCsv, kTsv };
 
-// relationFromCsv over the file at `path`; its errors are put after the
-// file's name ("data.csv: line 4: ..."), as are those of reading the file.
-std::optional<Relation> importCsvFile(const std::string& path, const std::string& name,
-                                      std::string& error);
+// The format of a file named `path` when nothing else says: TSV for a name
+// ending in ".tsv" or ".tab" (in any case), CSV for any other.
+TextFormat formatForFileName(std::string_view path);
+
+// The relation named `name` that `text` holds in `format`. On success each
+// renamed header name and the count of repeated tuples left out are added to
+// `notices`, one line each:
+//   column 3 "Airport Name" renamed Airport_Name
+//   21 repeated rows left out
+// Nothing, with `error` naming the record's line ("line 4: 2 fields where the
+// header has 3"), when the text is malformed, has no header line, a record
+// has another number of fields than the header, or a cell (of the header
+// too) holds a line break or a NUL byte; "out of memory" when the memory
+// runs out.
+std::optional<Relation> relationFromText(std::string_view text, TextFormat format,
+                                         const std::string& name, std::vector<std::string>& notices,
+                                         std::string& error);
+
+// relationFromText over the file at `path`; its notices and errors are put
+// after the file's name ("data.csv: line 4: ..."), as are those of reading
+// the file.
+std::optional<Relation> importTextFile(const std::string& path, TextFormat format,
+                                       const std::string& name, std::vector<std::string>& notices,
+                                       std::string& error);
 
 }  // namespace minidb

@@ -59,18 +59,22 @@ std::string writeLines(const Relation& relation, char separator, std::string_vie
   return out;
 }
 
-}  // namespace
-
-std::string relationAsCsv(const Relation& relation) {
-  const bool singleColumn = relation.getSize() == 1;
+// The relation as CSV, an empty field written as "" where `quoteEmpty`.
+std::string csvText(const Relation& relation, bool quoteEmpty) {
   return writeLines(relation, ',', kCsvLineEnd,
-                    [singleColumn](std::string& out, std::string_view field) {
-                      if (singleColumn && field.empty()) {
+                    [quoteEmpty](std::string& out, std::string_view field) {
+                      if (quoteEmpty && field.empty()) {
                         out.append("\"\"");
                       } else {
                         appendCsvField(out, field);
                       }
                     });
+}
+
+}  // namespace
+
+std::string relationAsCsv(const Relation& relation) {
+  return csvText(relation, relation.getSize() == 1);
 }
 
 std::string relationAsTsv(const Relation& relation) {
@@ -80,7 +84,7 @@ std::string relationAsTsv(const Relation& relation) {
 bool exportCsvFile(const Relation& relation, const std::string& path, std::string& error) {
   int number = 0;
   try {
-    if (replaceFile(path, relationAsCsv(relation), number)) return true;
+    if (replaceFile(path, csvText(relation, true), number)) return true;
   } catch (const std::bad_alloc&) {
     error = kOutOfMemoryError;
     return false;

@@ -14,19 +14,20 @@
 namespace minidb {
 
 // The relation as RFC 4180 CSV: fields quoted when they hold a comma, a quote
-// or a line break (database/Csv.h), every record ended by CRLF. A record of a
+// or a line break (formats/Csv.h), every record ended by CRLF. A record of a
 // single empty field is written as "" so that it is not a blank line.
-// relationFromCsv of the text gives back the same names and tuples.
 std::string relationAsCsv(const Relation& relation);
 
 // The relation as tab-separated values, each line ended by "\n". In names and
 // cells a tab is written as \t, a line break (LF) as \n and a backslash as \\.
 std::string relationAsTsv(const Relation& relation);
 
-// Writes relationAsCsv(relation) to `path` through the atomic replacement of
-// io/ReplaceFile.h. False, with `error` saying why ("cannot write out.csv:
-// Permission denied", or "out of memory"), when it cannot; the old file then
-// stays as it was.
+// Writes relationAsCsv(relation) to `path`, but with every empty text as "",
+// which an import reads as the empty text wherever it stands: importTextFile
+// of the file gives back the same names and tuples. The file is written
+// through the atomic replacement of io/ReplaceFile.h. False, with `error` saying why ("cannot write
+// out.csv: Permission denied", or "out of memory"), when it cannot; the old file then stays as it
+// was.
 bool exportCsvFile(const Relation& relation, const std::string& path, std::string& error);
 
 }  // namespace minidb

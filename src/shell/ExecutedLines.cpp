@@ -51,6 +51,10 @@ ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, Position wh
     CommandResult command = runShellCommand(line, db, mode);
     if (!command.succeeded) return refuse(where, command.error);
     std::cout << command.printed;
+    if (!command.notices.empty()) {
+      out.flush();
+      std::cerr << command.notices << std::flush;
+    }
     if (command.fileToRead.empty()) return Next::kGoOn;
     if (depth == kDeepestRead) {
       return refuse(where, ".read goes at most " + std::to_string(kDeepestRead) + " files deep");

@@ -36,7 +36,9 @@ constexpr const char* kHelp =
     "  .tables              the relations' names\n"
     "  .schema [r]          the CREATE TABLE statement of r, or of every relation\n"
     "  .mode table|csv|tsv  how SHOW prints\n"
-    "  .import FILE r       a CSV file with a header line as the new relation r\n"
+    "  .import [--csv|--tsv] FILE r\n"
+    "                       a CSV or TSV file with a header line as the new\n"
+    "                       relation r (TSV for FILE ending in .tsv or .tab)\n"
     "  .export r FILE       r as a CSV file with a header line\n"
     "  .dump                every relation as SQL, for the sqlite3 shell\n"
     "  .read FILE           run FILE's lines as if typed\n";
@@ -80,17 +82,36 @@ CommandResult setMode(const std::string& name, OutputMode& mode) {
   return {};
 }
 
-CommandResult importCsv(Database& database, const std::string& path, const std::string& name) {
+// .import [--csv|--tsv] FILE r: the words after ".import".
+CommandResult importFile(Database& database, std::vector<std::string> arguments) {
+  std::optional<TextFormat> format;
+  if (arguments.front().starts_with("--")) {
+    if (arguments.front() == "--csv") {
+      format = TextFormat::kCsv;
+    } else if (arguments.front() == "--tsv") {
+      format = TextFormat::kTsv;
+    } else {
+      return refused("unknown option \"" + arguments.front() + "\" (--csv or --tsv)");
+    }
+    arguments.erase(arguments.begin());
+  }
+  if (arguments.size() != 2) return refused("usage: .import [--csv|--tsv] FILE r");
+  const std::string& path = arguments[0];
+  const std::string& name = arguments[1];
   // Checked first, so that a large file is not read only to be refused.
   if (database.findRelation(name) != nullptr) {
     return refused("a relation named " + name + " already exists");
   }
+  std::vector<std::string> notices;
   std::string error;
-  std::optional<Relation> relation = importCsvFile(path, name, error);
+  std::optional<Relation> relation =
+      importTextFile(path, format.value_or(formatForFileName(path)), name, notices, error);
   if (!relation) return refused(std::move(error));
   ExecuteResult added = database.addRelation(std::move(*relation));
   if (!added.succeeded) return refused(std::move(added.error));
-  return {};
+  CommandResult result;
+  for (const std::string& notice : notices) result.notices += notice + "\n";
+  return result;
 }
 
 CommandResult exportCsv(const Database& database, const std::string& name,
@@ -127,7 +148,7 @@ constexpr Command kCommands[] = {
     {".tables", 0, 0, ".tables"},
     {".schema", 0, 1, ".schema [r]"},
     {".mode", 1, 1, ".mode table|csv|tsv"},
-    {".import", 2, 2, ".import FILE r"},
+    {".import", 2, 3, ".import [--csv|--tsv] FILE r"},
     {".export", 2, 2, ".export r FILE"},
     {".dump", 0, 0, ".dump"},
     {".read", 1, 1, ".read FILE"},
@@ -144,7 +165,7 @@ CommandResult carryOut(const std::vector<std::string>& words, Database& database
   }
   if (name == ".schema") return schemas(database, words);
   if (name == ".mode") return setMode(words[1], mode);
-  if (name == ".import") return importCsv(database, words[1], words[2]);
+  if (name == ".import") return importFile(database, {words.begin() + 1, words.end()});
   if (name == ".export") return exportCsv(database, words[1], words[2]);
   if (name == ".dump") return dump(database);
   CommandResult read;

@@ -6,7 +6,8 @@
 //   .tables             the relations' names
 //   .schema [r]         the CREATE TABLE statement of r, or of every relation
 //   .mode table|csv|tsv how SHOW prints
-//   .import FILE r      a CSV file with a header line as the new relation r
+//   .import [--csv|--tsv] FILE r
+//                       a CSV or TSV file with a header line as the new relation r
 //   .export r FILE      r as a CSV file with a header line
 //   .dump               the catalog as SQL that the sqlite3 shell loads
 //   .read FILE          FILE's lines run as if typed (carried out by the caller)
@@ -38,6 +39,9 @@ struct CommandResult {
   std::string error;
   // What the command prints on standard output.
   std::string printed;
+  // What a command that succeeded says on standard error, a line each
+  // (.import's renamed columns and repeats left out).
+  std::string notices;
   // For .read: the file whose lines the caller is to run; empty otherwise.
   std::string fileToRead;
 };

@@ -1,10 +1,12 @@
-// Reading and writing CSV fields and records.
+// Reading and writing CSV fields and records, and reading TSV records.
 #include "formats/Csv.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "formats/Tsv.h"
 
 namespace minidb {
 namespace {
@@ -21,15 +23,16 @@ void PrintTo(const Record& record, std::ostream* out) {
 }
 
 // Every record of `text`, or the error that stopped the reading.
+template <typename Reader = CsvReader>
 std::vector<Record> readAll(const std::string& text, std::string& error) {
-  CsvReader reader(text);
+  Reader reader(text);
   std::vector<Record> records;
   std::vector<std::string> fields;
-  CsvReader::Result result;
-  while ((result = reader.next(fields)) == CsvReader::Result::kRecord) {
+  typename Reader::Result result;
+  while ((result = reader.next(fields)) == Reader::Result::kRecord) {
     records.push_back({reader.line(), fields});
   }
-  error = result == CsvReader::Result::kError ? reader.error() : "";
+  error = result == Reader::Result::kError ? reader.error() : "";
   return records;
 }
 
@@ -105,6 +108,29 @@ TEST(CsvWriterTest, QuotesOnlyFieldsThatNeedIt) {
                 std::vector<Record>({{1, {c.field}}}))
           << c.field;
     }
+  }
+}
+
+TEST(TsvReaderTest, SplitsAtTabsAndLineEndsAndDecodesBackslashes) {
+  const struct {
+    std::string text;
+    std::vector<Record> records;
+  } cases[] = {
+      {"", {}},
+      {"a\tb\nc\td", {{1, {"a", "b"}}, {2, {"c", "d"}}}},
+      {"a\tb\r\n\t\r\n\n", {{1, {"a", "b"}}, {2, {"", ""}}, {3, {""}}}},
+      // Quotes, commas and blanks are data; a CR that ends no line too.
+      {" \"a, b\" \tc\rd\n", {{1, {" \"a, b\" ", "c\rd"}}}},
+      {"x\\ty\\nz\t\\\\t\n", {{1, {"x\ty\nz", "\\t"}}}},
+      // A missing value reads as the empty text; \N inside a field is data.
+      {"\\N\ta\\Nb\t\\\\N\n", {{1, {"", "a\\Nb", "\\N"}}}},
+      // Any other backslash stands for itself.
+      {"C:\\dir\\r\tend\\\n", {{1, {"C:\\dir\\r", "end\\"}}}},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(readAll<TsvReader>(c.text, error), c.records) << c.text;
+    EXPECT_EQ(error, "") << c.text;
   }
 }
 

@@ -45,7 +45,13 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
       {{".mode html"}, "", "-:6: Error: unknown mode \"html\" (table, csv or tsv)\n"},
       {{".tables animals"}, "", "-:6: Error: usage: .tables\n"},
       {{".mode"}, "", "-:6: Error: usage: .mode table|csv|tsv\n"},
-      {{".import animals.csv"}, "", "-:6: Error: usage: .import FILE r\n"},
+      {{".import animals.csv"}, "", "-:6: Error: usage: .import [--csv|--tsv] FILE r\n"},
+      {{".import --tsv animals.csv"}, "", "-:6: Error: usage: .import [--csv|--tsv] FILE r\n"},
+      {{".import animals.csv a b"}, "", "-:6: Error: usage: .import [--csv|--tsv] FILE r\n"},
+      {{".import -csv animals.csv a"}, "", "-:6: Error: usage: .import [--csv|--tsv] FILE r\n"},
+      {{".import --xml animals.xml a"},
+       "",
+       "-:6: Error: unknown option \"--xml\" (--csv or --tsv)\n"},
       {{".export animals"}, "", "-:6: Error: usage: .export r FILE\n"},
       {{".read"}, "", "-:6: Error: usage: .read FILE\n"},
       {{".quit"}, "", "-:6: Error: unknown command \".quit\" (.help lists the commands)\n"},
@@ -136,7 +142,9 @@ TEST_F(ShellTest, ExportThenImportGivesBackTheSameNamesAndTuples) {
   ProcessResult shell = run({}, joinLines(lines));
   EXPECT_EQ(shell.exitStatus, 0) << shell.standardError;
   const std::string table = "name,kind,years\r\nJoe,cat,4\r\n\"Mr Bo, Jr\",,-3\r\n";
-  EXPECT_EQ(readFile(directory / "animals.csv"), table);
+  // The empty text as "", so that it never reads back as a missing value.
+  EXPECT_EQ(readFile(directory / "animals.csv"),
+            "name,kind,years\r\nJoe,cat,4\r\n\"Mr Bo, Jr\",\"\",-3\r\n");
   // The types inferred afresh, the key all attributes.
   EXPECT_EQ(shell.standardOutput,
             table + table +
@@ -150,9 +158,9 @@ TEST_F(ShellTest, ImportRefusesMalformedCsvWholeWithTheLineNumber) {
   };
   const Case cases[] = {
       {"a,b\n1,2\n3\n", "data.csv: line 3: 1 field where the header has 2"},
-      {"a,b\n1,2\n1,2\n", "data.csv: line 3: the tuple repeats an earlier one"},
+      {"a,b\n1,2\n\n1,2\n", "data.csv: line 3: 1 field where the header has 2"},
       {"a,b\n\"1,2\n", "data.csv: line 2: unclosed quote"},
-      {"a,b c\n1,2\n", "data.csv: line 1: \"b c\" is not a valid attribute name"},
+      {"a,b\n1,\"x\ny\"\n", "data.csv: line 2: a cell holds a line break"},
   };
   for (const Case& c : cases) {
     writeFile(directory / "data.csv", c.csv);
@@ -160,6 +168,55 @@ TEST_F(ShellTest, ImportRefusesMalformedCsvWholeWithTheLineNumber) {
     EXPECT_EQ(shell.exitStatus, 1) << c.csv;
     EXPECT_EQ(shell.standardOutput, "") << c.csv;
     EXPECT_EQ(shell.standardError, "-:1: Error: " + c.error + "\n") << c.csv;
+  }
+}
+
+TEST_F(ShellTest, ImportRenamesTheHeaderAndLeavesOutRepeatsSayingSoOnStandardError) {
+  writeFile(directory / "flights.csv",
+            "Flight No,Airport Name,2nd stop,SELECT,Flight No\r\n"
+            "1,Oslo,,x,10\r\n"
+            "2,\"Lima, PE\",Rome,y,20\r\n"
+            "1,Oslo,,x,10\r\n"
+            "1,Oslo,,x,11\r\n"
+            "1,\"Oslo\",,x,10\r\n"
+            "\r\n\r\n");
+  ProcessResult shell =
+      run({}, ".import flights.csv flights\n.schema flights\n.mode csv\nSHOW flights ;\n");
+  EXPECT_EQ(shell.exitStatus, 0);
+  EXPECT_EQ(shell.standardOutput,
+            "CREATE TABLE flights ( Flight_No INTEGER , Airport_Name VARCHAR(8) , _2nd_stop "
+            "VARCHAR(4) , SELECT_ VARCHAR(1) , Flight_No_2 INTEGER ) ;\n"
+            "Flight_No,Airport_Name,_2nd_stop,SELECT_,Flight_No_2\r\n"
+            "1,Oslo,,x,10\r\n2,\"Lima, PE\",Rome,y,20\r\n1,Oslo,,x,11\r\n");
+  EXPECT_EQ(shell.standardError,
+            "flights.csv: column 1 \"Flight No\" renamed Flight_No\n"
+            "flights.csv: column 2 \"Airport Name\" renamed Airport_Name\n"
+            "flights.csv: column 3 \"2nd stop\" renamed _2nd_stop\n"
+            "flights.csv: column 4 \"SELECT\" renamed SELECT_\n"
+            "flights.csv: column 5 \"Flight No\" renamed Flight_No_2\n"
+            "flights.csv: 2 repeated rows left out\n");
+}
+
+TEST_F(ShellTest, ImportTakesTheFormatFromTheOptionElseTheFilesName) {
+  const std::string tsv = "a\tb\n1\tx,y\n";
+  const std::string csv = "a,b\n1,x\ty\n";
+  struct Case {
+    std::string file;
+    std::string contents;
+    std::string command;
+  };
+  const Case cases[] = {
+      {"data.tsv", tsv, ".import data.tsv t"},       {"data.tab", tsv, ".import data.tab t"},
+      {"data.txt", tsv, ".import --tsv data.txt t"}, {"data.csv", csv, ".import data.csv t"},
+      {"data.tsv", csv, ".import --csv data.tsv t"},
+  };
+  for (const Case& c : cases) {
+    writeFile(directory / c.file, c.contents);
+    ProcessResult shell = run({}, c.command + "\n.mode csv\nSHOW t ;\n");
+    EXPECT_EQ(shell.standardError, "") << c.command;
+    EXPECT_EQ(shell.standardOutput,
+              c.contents == tsv ? "a,b\r\n1,\"x,y\"\r\n" : "a,b\r\n1,x\ty\r\n")
+        << c.command;
   }
 }
 
