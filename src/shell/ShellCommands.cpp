@@ -1,6 +1,7 @@
 #include "shell/ShellCommands.h"
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "formats/SqlDump.h"
 #include "formats/TablePrinter.h"
 #include "interpreter/Parserv4.h"
+#include "io/WholeFile.h"
+#include "shell/InputFile.h"
 
 namespace minidb::shell {
 
@@ -85,9 +88,26 @@ CommandResult importCsv(Database& database, const std::string& path, const std::
   if (database.findRelation(name) != nullptr) {
     return refused("a relation named " + name + " already exists");
   }
+  // The file may be a FIFO or /dev/stdin, whose writer a stop signal stops
+  // waiting for.
+  InputFile input = InputFile::openFile(path);
+  if (!input.isOpen()) return refused("cannot open " + path + ": " + input.getError());
+  std::string contents;
+  int readError = 0;
+  switch (readRest(input, contents, readError)) {
+    case WholeInput::kRead:
+      break;
+    case WholeInput::kStopped: {
+      CommandResult stopped = refused(".import interrupted");
+      stopped.interrupted = true;
+      return stopped;
+    }
+    case WholeInput::kFailed:
+      return refused("cannot read " + path + ": " + std::strerror(readError));
+  }
   std::string error;
-  std::optional<Relation> relation = importCsvFile(path, name, error);
-  if (!relation) return refused(std::move(error));
+  std::optional<Relation> relation = relationFromCsv(contents, name, error);
+  if (!relation) return refused(error == kOutOfMemoryError ? error : path + ": " + error);
   ExecuteResult added = database.addRelation(std::move(*relation));
   if (!added.succeeded) return refused(std::move(added.error));
   return {};
