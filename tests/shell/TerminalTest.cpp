@@ -347,6 +347,19 @@ TEST_F(TerminalTest, AHistoryFileThatCannotBeWrittenIsPassedOverSilently) {
   EXPECT_FALSE(std::filesystem::exists(directory / "missing"));
 }
 
+// A FIFO at the history path, with nobody at its other end: the shell shows
+// its prompt, and ends, without waiting for a writer or a reader.
+TEST_F(TerminalTest, AFifoAtTheHistoryPathIsNeverWaitedOn) {
+  echoing = true;
+  historyFile = directory / "fifo";
+  ASSERT_EQ(::mkfifo(historyFile.c_str(), 0600), 0);
+  TerminalRun shell =
+      runInTerminal({"--report"}, {{kPrompt, "SHOW Dogs ;\n"}, {kNextPrompt, {kEndOfInput}}});
+  EXPECT_EQ(shell.exitStatus, 0);
+  EXPECT_EQ(saveFile(), "SHOW Dogs ;\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(historyFile));
+}
+
 TEST_F(TerminalTest, AStopSignalAtThePromptSavesAndLeavesTheTerminalAsItWas) {
   echoing = true;
   for (int signalNumber : {SIGTERM, SIGHUP}) {
