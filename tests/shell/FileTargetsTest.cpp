@@ -21,6 +21,7 @@
 #include "database/Database.h"
 #include "formats/RelationText.h"
 #include "io/FileError.h"
+#include "io/ReplaceFile.h"
 #include "shell/History.h"
 #include "shell/ShellCommands.h"
 #include "support/TemporaryDirectory.h"
@@ -255,6 +256,34 @@ TEST(FileTargetsTest, EachWriterReplacesOnlyARegularFileAndWritesStreamsStraight
     }
   }
   if (!skipped.empty()) GTEST_SKIP() << "device nodes cannot be made here: " << skipped.front();
+}
+
+TEST(FileTargetsTest, AReplacementWrittenInChunksTakesThePlaceOfTheOldFileOnlyAtItsCommit) {
+  testing::TemporaryDirectory directory;
+  const std::string path = (directory / "out.txt").string();
+  ASSERT_TRUE(writeOld(path, 0640));
+  auto onlyOutTxt = [&directory] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names == std::vector<std::string>{"out.txt"};
+  };
+  for (bool commits : {false, true}) {
+    {
+      FileReplacement replacement;
+      ASSERT_TRUE(replacement.begin(path, {WriteTarget::kStream}));
+      ASSERT_TRUE(replacement.write("first,"));
+      ASSERT_TRUE(replacement.write("second\n"));
+      EXPECT_EQ(testing::readFile(path), kOldContents);
+      if (commits) {
+        EXPECT_TRUE(replacement.commit()) << fileErrorText(replacement.error());
+      }
+    }
+    EXPECT_EQ(testing::readFile(path), commits ? "first,second\n" : kOldContents);
+    EXPECT_EQ(nodeAt(path), (Node{S_IFREG, 0640, "", 0}));
+    EXPECT_TRUE(onlyOutTxt());
+  }
 }
 
 // What must be a regular file is refused at once; what may be a stream is
