@@ -147,6 +147,10 @@ bool saveRelationFile(const Relation& relation, const std::string& path, std::st
   struct stat old {};
   const bool hadFile = ::stat(path.c_str(), &old) == 0;
   try {
+    if (number == kNotRegularFile) {
+      error = "cannot save " + relation.getTableName() + ": " + path + " is not a regular file";
+      return false;
+    }
     error = "cannot save " + relation.getTableName() + " to " + path + ": " +
             std::strerror(number) + (hadFile ? "; the old " + path + " stays as it was" : "");
   } catch (const std::bad_alloc&) {

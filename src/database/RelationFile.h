@@ -34,9 +34,11 @@ std::string createTableText(const Relation& relation);
 std::string relationFileText(const Relation& relation);
 
 // Writes relationFileText(relation) to `path` through the atomic replacement
-// of io/ReplaceFile.h. False, with `error` saying why, when it cannot, out
-// of memory too: "cannot save r to r.db: No space left on device; the old
-// r.db stays as it was", without the last clause when there was no file.
+// of io/ReplaceFile.h, which replaces only a regular file. False, with
+// `error` saying why, when it cannot, out of memory too: "cannot save r to
+// r.db: No space left on device; the old r.db stays as it was", without the
+// last clause when there was no file; "cannot save r: r.db is not a regular
+// file" for a device or a FIFO, which is left alone.
 bool saveRelationFile(const Relation& relation, const std::string& path, std::string& error);
 
 // The relation named `name` that `text`, the contents of the file `path`

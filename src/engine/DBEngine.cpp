@@ -33,7 +33,7 @@ void DBEngine::storeCommands(std::string line) {
 }
 
 bool DBEngine::saveLog(const std::string& path, int& error) const {
-  return replaceFile(path, commandLog, error);
+  return replaceFile(path, commandLog, error, {WriteTarget::kStream});
 }
 
 bool DBEngine::save() {

@@ -39,8 +39,9 @@ class DBEngine {
   void storeCommands(std::string line);
 
   // Writes the whole command log to the file at `path`, one line per entry,
-  // each ended by "\n", through replaceFile (io/ReplaceFile.h): the file is
-  // replaced only once the new one is completely written and synced to disk.
+  // each ended by "\n", through replaceFile (io/ReplaceFile.h) as a stream:
+  // a regular file is replaced only once the new one is completely written
+  // and synced to disk; a device or a FIFO is written straight through.
   // Prints nothing; on failure the old file stays as it was, `error` is the
   // errno of the step that failed and false is returned.
   bool saveLog(const std::string& path, int& error) const;

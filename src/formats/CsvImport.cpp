@@ -193,6 +193,13 @@ std::optional<Relation> importTextFile(const std::string& path, TextFormat forma
                                        std::string& error) {
   std::string contents;
   if (!readWholeFile(path, contents, error)) return std::nullopt;
+  return relationFromFileContents(path, contents, format, name, notices, error);
+}
+
+std::optional<Relation> relationFromFileContents(const std::string& path, std::string_view contents,
+                                                 TextFormat format, const std::string& name,
+                                                 std::vector<std::string>& notices,
+                                                 std::string& error) {
   std::vector<std::string> said;
   std::optional<Relation> relation = relationFromText(contents, format, name, said, error);
   if (!relation && error != kOutOfMemoryError) error = path + ": " + error;

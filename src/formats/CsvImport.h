@@ -43,9 +43,15 @@ std::optional<Relation> relationFromText(std::string_view text, TextFormat forma
                                          const std::string& name, std::vector<std::string>& notices,
                                          std::string& error);
 
-// relationFromText over the file at `path`; its notices and errors are put
-// after the file's name ("data.csv: line 4: ..."), as are those of reading
-// the file.
+// relationFromText over `contents`, read from the file at `path`; its
+// notices and errors are put after the file's name ("data.csv: line 4: ...").
+std::optional<Relation> relationFromFileContents(const std::string& path, std::string_view contents,
+                                                 TextFormat format, const std::string& name,
+                                                 std::vector<std::string>& notices,
+                                                 std::string& error);
+
+// relationFromFileContents over the regular file at `path`, whose reading
+// errors name it as well.
 std::optional<Relation> importTextFile(const std::string& path, TextFormat format,
                                        const std::string& name, std::vector<std::string>& notices,
                                        std::string& error);

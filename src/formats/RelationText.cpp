@@ -84,12 +84,12 @@ std::string relationAsTsv(const Relation& relation) {
 bool exportCsvFile(const Relation& relation, const std::string& path, std::string& error) {
   int number = 0;
   try {
-    if (replaceFile(path, csvText(relation, true), number)) return true;
+    if (replaceFile(path, csvText(relation, true), number, {WriteTarget::kStream})) return true;
   } catch (const std::bad_alloc&) {
     error = kOutOfMemoryError;
     return false;
   }
-  error = "cannot write " + path + ": " + std::strerror(number);
+  error = "cannot write " + path + ": " + fileErrorText(number);
   return false;
 }
 

@@ -4,12 +4,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <new>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,53 +17,41 @@ namespace minidb {
 
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
+// While it lives, SIGXFSZ and SIGPIPE are held back from the calling thread,
+// so that a write past the file size limit fails with EFBIG, and one into a
+// pipe whose reader is gone with EPIPE, instead of ending the process; such a
+// signal raised meanwhile is discarded. One that was already waiting is left
+// for its owner.
+class WriteSignalGuard {
  public:
-  explicit Descriptor(int descriptor) : fd(descriptor) {}
-  ~Descriptor() { close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int get() const { return fd; }
-  bool isOpen() const { return fd >= 0; }
-  // Closes now; false, with errno set, when closing reported an error.
-  bool close() { return fd < 0 || ::close(std::exchange(fd, -1)) == 0; }
-
- private:
-  int fd;
-};
-
-// While it lives, SIGXFSZ is held back from the calling thread, so that a
-// write past the file size limit fails with EFBIG instead of ending the
-// process; a SIGXFSZ raised meanwhile is discarded. One that was already
-// waiting is left for its owner.
-class FileSizeSignalGuard {
- public:
-  FileSizeSignalGuard() {
-    sigemptyset(&fileSize);
-    sigaddset(&fileSize, SIGXFSZ);
-    pthread_sigmask(SIG_BLOCK, &fileSize, &previousMask);
+  WriteSignalGuard() {
+    sigemptyset(&held);
+    sigaddset(&held, SIGXFSZ);
+    sigaddset(&held, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &held, &previousMask);
     sigset_t pending;
-    wasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    sigemptyset(&discard);
+    for (int signalNumber : {SIGXFSZ, SIGPIPE}) {
+      if (sigismember(&pending, signalNumber) != 1) sigaddset(&discard, signalNumber);
+    }
   }
-  ~FileSizeSignalGuard() {
+  ~WriteSignalGuard() {
     int savedErrno = errno;
-    if (!wasPending) {
-      timespec noWait{};
-      while (sigtimedwait(&fileSize, nullptr, &noWait) < 0 && errno == EINTR) {
-      }
+    timespec noWait{};
+    while (sigtimedwait(&discard, nullptr, &noWait) > 0 || errno == EINTR) {
     }
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     errno = savedErrno;
   }
-  FileSizeSignalGuard(const FileSizeSignalGuard&) = delete;
-  FileSizeSignalGuard& operator=(const FileSizeSignalGuard&) = delete;
+  WriteSignalGuard(const WriteSignalGuard&) = delete;
+  WriteSignalGuard& operator=(const WriteSignalGuard&) = delete;
 
  private:
-  sigset_t fileSize;
+  sigset_t held;
+  sigset_t discard;
   sigset_t previousMask;
-  bool wasPending = false;
 };
 
 // The directory of `path` and the file's name in it.
@@ -79,10 +66,11 @@ Place placeOf(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// Records errno as the reason for a failure and returns false.
-bool failed(int& error) {
-  error = errno != 0 ? errno : EIO;
-  return false;
+// A name that can only be a directory: "dir/", ".", "..".
+bool namesDirectory(const std::string& name) { return name.empty() || name == "." || name == ".."; }
+
+void closeDescriptor(int& fd) {
+  if (fd >= 0) ::close(std::exchange(fd, -1));
 }
 
 bool writeAll(int fd, std::string_view contents) {
@@ -99,82 +87,66 @@ bool writeAll(int fd, std::string_view contents) {
   return true;
 }
 
-// Gives the new file the old one's permission bits, writes it and syncs it.
-bool fill(int fd, std::string_view contents, std::optional<mode_t> mode, int& error) {
-  if (mode && ::fchmod(fd, *mode) != 0) return failed(error);
-  if (!writeAll(fd, contents) || ::fsync(fd) != 0) return failed(error);
-  return true;
-}
-
 std::string temporaryName(const std::string& name, int attempt) {
   return name + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(attempt);
 }
 
 constexpr int kTemporaryNameAttempts = 100;
 
-// Renames the complete file `temporary` over `name`, then syncs the
-// directory so that the rename itself is on disk.
-bool moveIntoPlace(int directory, const std::string& temporary, const std::string& name,
-                   int& error) {
-  if (::renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) {
-    failed(error);
-    ::unlinkat(directory, temporary.c_str(), 0);
-    return false;
-  }
-  // Some file systems cannot sync a directory; there is nothing to wait for.
-  if (::fsync(directory) != 0 && errno != EINVAL) return failed(error);
-  return true;
+// As many links as the kernel follows in one path.
+constexpr int kMostLinksFollowed = 40;
+
+// The magic number of the /proc file system in statfs's f_type.
+constexpr long kProcFileSystem = 0x9fa0;
+
+bool isOnProcFileSystem(int directory) {
+  struct statfs system {};
+  return ::fstatfs(directory, &system) == 0 && system.f_type == kProcFileSystem;
 }
 
-enum class Outcome { kReplaced, kFailed, kUnsupported };
-
-// Writes the new file unnamed and names it only once it is complete, so that
-// at no moment does a half-written file have a name. kUnsupported when the
-// system cannot make or name such a file; nothing has changed then.
-Outcome replaceThroughUnnamedFile(int directory, const std::string& name, std::string_view contents,
-                                  std::optional<mode_t> mode, int& error) {
-  Descriptor file(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-  if (!file.isOpen()) return Outcome::kUnsupported;
-  if (!fill(file.get(), contents, mode, error)) return Outcome::kFailed;
-  // An unnamed file is reachable only through its descriptor's entry in /proc.
-  std::string self = "/proc/self/fd/" + std::to_string(file.get());
-  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    std::string temporary = temporaryName(name, attempt);
-    if (::linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      if (!file.close()) {
-        failed(error);
-        ::unlinkat(directory, temporary.c_str(), 0);
-        return Outcome::kFailed;
-      }
-      return moveIntoPlace(directory, temporary, name, error) ? Outcome::kReplaced
-                                                              : Outcome::kFailed;
-    }
-    if (errno != EEXIST) return Outcome::kUnsupported;
-  }
-  return Outcome::kUnsupported;
+// Whether `directory` is this process's /proc/self/fd, whose entries are its
+// own open descriptors.
+bool isOwnDescriptorTable(int directory) {
+  struct stat own {};
+  struct stat here {};
+  return ::stat("/proc/self/fd", &own) == 0 && ::fstat(directory, &here) == 0 &&
+         own.st_dev == here.st_dev && own.st_ino == here.st_ino;
 }
 
-// The portable way: the new file is written under a temporary name beside
-// the old one, which a process killed meanwhile leaves behind.
-bool replaceThroughNamedFile(int directory, const std::string& name, std::string_view contents,
-                             std::optional<mode_t> mode, int& error) {
-  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    std::string temporary = temporaryName(name, attempt);
-    Descriptor file(
-        ::openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!file.isOpen()) {
-      if (errno == EEXIST) continue;
-      return failed(error);
-    }
-    if (!fill(file.get(), contents, mode, error) || !file.close()) {
-      if (error == 0) failed(error);
-      ::unlinkat(directory, temporary.c_str(), 0);
-      return false;
-    }
-    return moveIntoPlace(directory, temporary, name, error);
+// The descriptor number `name` stands for, -1 when it is none.
+int descriptorNumber(const std::string& name) {
+  if (name.empty() || name.size() > 9) return -1;
+  int number = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9') return -1;
+    number = number * 10 + (c - '0');
   }
-  error = EEXIST;
-  return false;
+  return number;
+}
+
+// The kernel's rule for links in a sticky directory that others may write
+// (/tmp): one is followed only when the follower or the directory's owner
+// owns it, so that nobody can plant a link where another user writes.
+bool mayFollow(int directory, const struct stat& link) {
+  struct stat place {};
+  if (::fstat(directory, &place) != 0) return true;
+  if ((place.st_mode & S_ISVTX) == 0 || (place.st_mode & S_IWOTH) == 0) return true;
+  return link.st_uid == ::geteuid() || link.st_uid == place.st_uid;
+}
+
+// The text of the link `name` in `directory`.
+bool readLink(int directory, const std::string& name, std::string& target) {
+  std::string buffer(256, '\0');
+  while (true) {
+    ssize_t length = ::readlinkat(directory, name.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(length));
+      target = std::move(buffer);
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
 }
 
 // The process whose temporary `entry` is, when it is one of `name`'s; 0
@@ -221,32 +193,223 @@ void removeLeftTemporaries(int directory, const std::string& name) {
   for (const std::string& temporary : left) ::unlinkat(directory, temporary.c_str(), 0);
 }
 
-bool replace(const std::string& path, std::string_view contents, int& error) {
-  FileSizeSignalGuard fileSizeGuard;
-  Place place = placeOf(path);
-  Descriptor directory(::open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!directory.isOpen()) return failed(error);
-  removeLeftTemporaries(directory.get(), place.name);
+// Opens a new file under a temporary name of `name` in `directory`, made
+// with `mode` (less the umask); -1, with errno set, when none can be made.
+int openTemporary(int directory, const std::string& name, mode_t mode, std::string& temporary) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string candidate = temporaryName(name, attempt);
+    int fd = ::openat(directory, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      temporary = std::move(candidate);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
 
-  std::optional<mode_t> mode;
-  struct stat old;
-  if (::fstatat(directory.get(), place.name.c_str(), &old, 0) == 0) mode = old.st_mode & 07777;
-
-  Outcome outcome = replaceThroughUnnamedFile(directory.get(), place.name, contents, mode, error);
-  if (outcome != Outcome::kUnsupported) return outcome == Outcome::kReplaced;
-  return replaceThroughNamedFile(directory.get(), place.name, contents, mode, error);
+// Copies the whole file `from` into `to`.
+bool copyContents(int from, int to) {
+  char buffer[1 << 16];
+  for (off_t offset = 0;;) {
+    ssize_t got = ::pread(from, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!writeAll(to, std::string_view(buffer, static_cast<std::size_t>(got)))) return false;
+    offset += got;
+  }
 }
 
 }  // namespace
 
-bool replaceFile(const std::string& path, std::string_view contents, int& error) {
-  error = 0;
-  try {
-    return replace(path, contents, error);
-  } catch (const std::bad_alloc&) {
-    error = ENOMEM;
-    return false;
+FileReplacement::~FileReplacement() { abandon(); }
+
+bool FileReplacement::fail(int number) {
+  abandon();
+  failure = number != 0 ? number : EIO;
+  return false;
+}
+
+void FileReplacement::abandon() {
+  closeDescriptor(file);
+  if (!temporary.empty()) ::unlinkat(directory, temporary.c_str(), 0);
+  temporary.clear();
+  closeDescriptor(directory);
+  straight = false;
+  hadTarget = false;
+}
+
+bool FileReplacement::begin(const std::string& path, WriteOptions writeOptions) try {
+  abandon();
+  failure = 0;
+  options = writeOptions;
+  if (path.empty()) return fail(ENOENT);
+  Place place = placeOf(path);
+  directory = ::open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return fail(errno);
+  name = std::move(place.name);
+
+  // Each link is followed by hand, so that the file replaced is the one at
+  // the end of the chain, in its own directory.
+  struct stat status {};
+  bool exists = true;
+  for (int followed = 0;; ++followed) {
+    if (namesDirectory(name)) return fail(EISDIR);
+    if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return fail(errno);
+      exists = false;
+      break;
+    }
+    if (!S_ISLNK(status.st_mode)) break;
+    if (isOnProcFileSystem(directory)) return beginThroughProcLink();
+    if (followed == kMostLinksFollowed) return fail(ELOOP);
+    if (!mayFollow(directory, status)) return fail(EACCES);
+    std::string target;
+    if (!readLink(directory, name, target)) return fail(errno);
+    Place next = placeOf(target);
+    int nextDirectory =
+        ::openat(directory, next.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (nextDirectory < 0) return fail(errno);
+    ::close(directory);
+    directory = nextDirectory;
+    name = std::move(next.name);
   }
+
+  if (exists && S_ISDIR(status.st_mode)) return fail(EISDIR);
+  if (exists && !S_ISREG(status.st_mode)) {
+    if (options.target == WriteTarget::kFile) return fail(kNotRegularFile);
+    // O_NONBLOCK: a FIFO without a reader is refused (ENXIO) instead of
+    // waiting for one.
+    file = ::openat(directory, name.c_str(),
+                    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (file < 0) return fail(errno);
+    if (::fstat(file, &status) != 0) return fail(errno);
+    if (!S_ISREG(status.st_mode)) return beginStraight();
+    // A regular file took its place meanwhile: it is replaced as one.
+    closeDescriptor(file);
+  }
+  hadTarget = exists;
+  targetMode = status.st_mode & 07777;
+  return beginNewFile();
+} catch (const std::bad_alloc&) {
+  return fail(ENOMEM);
+}
+
+bool FileReplacement::beginThroughProcLink() {
+  if (options.target == WriteTarget::kFile) return fail(kNotRegularFile);
+  // One of this process's own descriptors is written through a copy of it,
+  // so that the bytes land where the process's other writes to it go.
+  const int own = isOwnDescriptorTable(directory) ? descriptorNumber(name) : -1;
+  if (own >= 0) {
+    int access = ::fcntl(own, F_GETFL);
+    if (access < 0) return fail(errno);
+    if ((access & O_ACCMODE) == O_RDONLY) return fail(EBADF);
+    file = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+  } else {
+    // Another process's descriptor, or the like: what the kernel opens
+    // for the name, added to at its end.
+    file =
+        ::openat(directory, name.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) return fail(errno);
+    return beginStraight();
+  }
+  if (file < 0) return fail(errno);
+  straight = true;
+  return true;
+}
+
+bool FileReplacement::beginStraight() {
+  // The writes wait for a slow reader like any other writer's.
+  int flags = ::fcntl(file, F_GETFL);
+  if (flags < 0 || ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(errno);
+  straight = true;
+  return true;
+}
+
+bool FileReplacement::beginNewFile() {
+  removeLeftTemporaries(directory, name);
+  file = ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, options.newFileMode);
+  if (file < 0) {
+    // No unnamed files here: the portable way.
+    file = openTemporary(directory, name, options.newFileMode, temporary);
+    if (file < 0) return fail(errno);
+  }
+  if (hadTarget && ::fchmod(file, targetMode) != 0) return fail(errno);
+  return true;
+}
+
+bool FileReplacement::write(std::string_view chunk) {
+  if (file < 0) return fail(failure != 0 ? failure : EBADF);
+  WriteSignalGuard signalGuard;
+  if (!writeAll(file, chunk)) return fail(errno);
+  return true;
+}
+
+bool FileReplacement::commit() try {
+  if (file < 0) return fail(failure != 0 ? failure : EBADF);
+  WriteSignalGuard signalGuard;
+  if (straight) {
+    if (::close(std::exchange(file, -1)) != 0 && errno != EINTR) return fail(errno);
+    abandon();
+    return true;
+  }
+  if (::fsync(file) != 0) return fail(errno);
+  if (temporary.empty() && !nameUnnamedFile()) return false;
+  if (::close(std::exchange(file, -1)) != 0) return fail(errno);
+  // Only a regular file is ever replaced, also when another took the
+  // target's place meanwhile.
+  struct stat status {};
+  if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(status.st_mode)) {
+    return fail(S_ISDIR(status.st_mode) ? EISDIR : kNotRegularFile);
+  }
+  if (::renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) return fail(errno);
+  temporary.clear();
+  // Some file systems cannot sync a directory; there is nothing to wait for.
+  const bool synced = ::fsync(directory) == 0 || errno == EINVAL;
+  const int syncError = errno;
+  abandon();
+  if (!synced) failure = syncError;
+  return synced;
+} catch (const std::bad_alloc&) {
+  return fail(ENOMEM);
+}
+
+bool FileReplacement::nameUnnamedFile() {
+  // An unnamed file is reachable through its descriptor's entry in /proc,
+  // or, with the privilege to, through the descriptor itself.
+  const std::string self = "/proc/self/fd/" + std::to_string(file);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string candidate = temporaryName(name, attempt);
+    if (::linkat(AT_FDCWD, self.c_str(), directory, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        ::linkat(file, "", directory, candidate.c_str(), AT_EMPTY_PATH) == 0) {
+      temporary = std::move(candidate);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  // It cannot be named: its contents go into a named one.
+  std::string named;
+  int copy = openTemporary(directory, name, options.newFileMode, named);
+  if (copy < 0) return fail(errno);
+  temporary = std::move(named);
+  std::swap(file, copy);
+  const bool copied = copyContents(copy, file) && (!hadTarget || ::fchmod(file, targetMode) == 0) &&
+                      ::fsync(file) == 0;
+  const int copyError = errno;
+  ::close(copy);
+  return copied || fail(copyError);
+}
+
+bool replaceFile(const std::string& path, std::string_view contents, int& error,
+                 WriteOptions options) {
+  FileReplacement replacement;
+  const bool replaced =
+      replacement.begin(path, options) && replacement.write(contents) && replacement.commit();
+  error = replaced ? 0 : replacement.error();
+  return replaced;
 }
 
 }  // namespace minidb

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 
 namespace minidb {
@@ -27,30 +26,20 @@ class FileDescriptor {
   int fd;
 };
 
-std::string cannot(const char* what, const std::string& path, int number) {
-  return std::string("cannot ") + what + " " + path + ": " + std::strerror(number);
-}
-
-bool readFile(const std::string& path, std::string& contents, std::string& error) {
+// `opened` tells whether a failure came after the file was opened.
+int readFile(const std::string& path, std::string& contents, bool& opened) {
   contents.clear();
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) {
-    error = cannot("open", path, errno);
-    return false;
-  }
+  opened = false;
+  // O_NONBLOCK so that the open itself never waits (for a FIFO's writer, a
+  // device's carrier), O_NOCTTY so that a terminal does not become the
+  // process's; what it opened is then asked what it is.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) return errno;
+  opened = true;
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0) {
-    error = cannot("read", path, errno);
-    return false;
-  }
-  if (S_ISDIR(status.st_mode)) {
-    error = path + " is a directory";
-    return false;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    error = path + " is not a regular file";
-    return false;
-  }
+  if (::fstat(file.get(), &status) != 0) return errno;
+  if (S_ISDIR(status.st_mode)) return EISDIR;
+  if (!S_ISREG(status.st_mode)) return kNotRegularFile;
   // The size is a hint: the file is read to its end whatever it says.
   std::size_t capacity = static_cast<std::size_t>(status.st_size) + 1;
   contents.resize(capacity);
@@ -60,28 +49,53 @@ bool readFile(const std::string& path, std::string& contents, std::string& error
     ssize_t got = ::read(file.get(), contents.data() + used, contents.size() - used);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error = cannot("read", path, errno);
+      int error = errno;
       contents.clear();
-      return false;
+      return error;
     }
     if (got == 0) break;
     used += static_cast<std::size_t>(got);
   }
   contents.resize(used);
-  return true;
+  return 0;
+}
+
+int readCatchingOutOfMemory(const std::string& path, std::string& contents, bool& opened) {
+  try {
+    return readFile(path, contents, opened);
+  } catch (const std::bad_alloc&) {
+    contents.clear();
+    contents.shrink_to_fit();
+    return ENOMEM;
+  }
 }
 
 }  // namespace
 
+int readRegularFile(const std::string& path, std::string& contents) {
+  bool opened = false;
+  return readCatchingOutOfMemory(path, contents, opened);
+}
+
 bool readWholeFile(const std::string& path, std::string& contents, std::string& error) {
+  bool opened = false;
+  const int failure = readCatchingOutOfMemory(path, contents, opened);
+  if (failure == 0) return true;
   try {
-    return readFile(path, contents, error);
+    if (failure == ENOMEM) {
+      error = kOutOfMemoryError;
+    } else if (failure == EISDIR) {
+      error = path + " is a directory";
+    } else if (failure == kNotRegularFile) {
+      error = path + " is not a regular file";
+    } else {
+      error = std::string("cannot ") + (opened ? "read " : "open ") + path + ": " +
+              fileErrorText(failure);
+    }
   } catch (const std::bad_alloc&) {
-    contents.clear();
-    contents.shrink_to_fit();
     error = kOutOfMemoryError;
-    return false;
   }
+  return false;
 }
 
 }  // namespace minidb

@@ -48,7 +48,13 @@ LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& in
 
 ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, Position where, int depth) {
   if (isCommand(line)) {
+    // What the lines before printed goes first: `.export r /dev/stdout`
+    // writes straight into standard output.
+    out.flush();
     CommandResult command = runShellCommand(line, db, mode);
+    // Interrupted at the prompt, the command is refused; otherwise the
+    // signal ends the session.
+    if (command.interrupted && stopped() == Next::kStopped) return Next::kStopped;
     if (!command.succeeded) return refuse(where, command.error);
     std::cout << command.printed;
     if (!command.notices.empty()) {

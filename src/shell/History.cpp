@@ -1,7 +1,7 @@
 #include "shell/History.h"
 
-#include <fcntl.h>
 #include <pwd.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include <new>
 
 #include "io/ReplaceFile.h"
+#include "io/WholeFile.h"
 
 namespace minidb::shell {
 
@@ -17,32 +18,16 @@ namespace {
 
 constexpr const char* kHistoryFileName = ".minidb_history";
 
+// The lines typed are the user's own: a new history file is for its owner's
+// eyes only.
+constexpr mode_t kPrivateFileMode = 0600;
+
 std::string homeDirectory() {
   const char* home = std::getenv("HOME");
   if (home != nullptr && *home != '\0') return home;
   const passwd* user = ::getpwuid(::getuid());
   if (user != nullptr && user->pw_dir != nullptr) return user->pw_dir;
   return "";
-}
-
-// Appends the whole file at `path` to `contents`; false, with errno set, when
-// it cannot be opened or read.
-bool readFileBytes(const std::string& path, std::string& contents) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[1 << 14];
-  bool complete = true;
-  while (true) {
-    ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) complete = false;
-    if (count <= 0) break;
-    contents.append(buffer, static_cast<std::size_t>(count));
-  }
-  int readErrno = errno;
-  ::close(fd);
-  errno = readErrno;
-  return complete;
 }
 
 // Splits `contents` into its lines, the last needing no line end, and keeps
@@ -62,15 +47,6 @@ std::vector<std::string> lastLines(const std::string& contents) {
   return lines;
 }
 
-// Creates an empty file at `path`, of mode 0600, unless there is one; true
-// when this made it. The replacement then takes that mode over.
-bool createPrivateFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
-
 }  // namespace
 
 std::string historyFilePath() {
@@ -88,7 +64,7 @@ std::string historyFilePath() {
 std::vector<std::string> readHistory(const std::string& path) {
   try {
     std::string contents;
-    if (!readFileBytes(path, contents)) return {};
+    if (readRegularFile(path, contents) != 0) return {};
     return lastLines(contents);
   } catch (const std::bad_alloc&) {
     return {};
@@ -98,19 +74,18 @@ std::vector<std::string> readHistory(const std::string& path) {
 bool appendHistory(const std::string& path, const std::vector<std::string>& typed) {
   try {
     // A file that is there but cannot be read is left alone, not replaced
-    // by this session's lines alone.
+    // by this session's lines alone. What is no regular file (/dev/null, a
+    // FIFO) has no lines to keep: this session's are written into it.
     std::string contents;
-    if (!readFileBytes(path, contents) && errno != ENOENT) return false;
+    const int unread = readRegularFile(path, contents);
+    if (unread != 0 && unread != ENOENT && unread != kNotRegularFile) return false;
     if (!contents.empty() && contents.back() != '\n') contents += '\n';
     for (const std::string& line : typed) contents.append(line).append(1, '\n');
     std::string kept;
     for (const std::string& line : lastLines(contents)) kept.append(line).append(1, '\n');
 
-    bool created = createPrivateFile(path);
     int error = 0;
-    if (replaceFile(path, kept, error)) return true;
-    if (created) ::unlink(path.c_str());
-    return false;
+    return replaceFile(path, kept, error, {WriteTarget::kStream, kPrivateFileMode});
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "shell/Signals.h"
+
 namespace minidb::shell {
 
 namespace {
@@ -19,14 +21,37 @@ int unreadableReason(int fd) {
   return S_ISDIR(status.st_mode) ? EISDIR : 0;
 }
 
+// Opens `name` for reading without waiting: a FIFO's open would wait for a
+// writer, where no signal could end the wait without a race. The reads then
+// wait, as for any input, until a stop signal ends the wait
+// (waitForInput).
+int openWithoutWaiting(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 InputFile InputFile::open(const std::string& name) {
-  bool isStandardInput = name == "-";
-  int fd = isStandardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (name != "-") return openFile(name);
+  int reason = unreadableReason(STDIN_FILENO);
+  if (reason == 0) return InputFile(name, STDIN_FILENO, false, "");
+  return InputFile(name, -1, false, std::strerror(reason));
+}
+
+InputFile InputFile::openFile(const std::string& name) {
+  int fd = openWithoutWaiting(name);
   int reason = fd < 0 ? errno : unreadableReason(fd);
-  if (reason == 0) return InputFile(name, fd, !isStandardInput, "");
-  if (fd >= 0 && !isStandardInput) ::close(fd);
+  if (reason == 0) return InputFile(name, fd, true, "");
+  if (fd >= 0) ::close(fd);
   return InputFile(name, -1, false, std::strerror(reason));
 }
 
@@ -48,5 +73,25 @@ InputFile::~InputFile() {
 }
 
 bool InputFile::isTerminal() const { return isOpen() && ::isatty(fd) == 1; }
+
+WholeInput readRest(const InputFile& input, std::string& contents, int& error) {
+  const int fd = input.getDescriptor();
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    contents.reserve(contents.size() + static_cast<std::size_t>(status.st_size));
+  }
+  char buffer[1 << 16];
+  while (true) {
+    if (!waitForInput(fd, false)) return WholeInput::kStopped;
+    ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      error = errno;
+      return WholeInput::kFailed;
+    }
+    if (count == 0) return WholeInput::kRead;
+    contents.append(buffer, static_cast<std::size_t>(count));
+  }
+}
 
 }  // namespace minidb::shell

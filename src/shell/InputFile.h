@@ -1,5 +1,6 @@
 // One input of the shell, open for reading: a named file, or standard input
-// for the name "-".
+// for the name "-". A file may be a FIFO or a terminal: opening it never
+// waits, and reading it waits only until a stop signal comes.
 #pragma once
 
 #include <string>
@@ -12,6 +13,8 @@ class InputFile {
   // why (the system's description, e.g. "No such file or directory"). A
   // directory counts as a file that cannot be opened.
   static InputFile open(const std::string& name);
+  // Opens the file `name`, also when it is "-".
+  static InputFile openFile(const std::string& name);
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&&) = delete;
@@ -34,5 +37,12 @@ class InputFile {
   bool owned;
   std::string error;
 };
+
+enum class WholeInput { kRead, kStopped, kFailed };
+
+// Appends the rest of `input` to `contents`. kStopped when a stop signal
+// ended a wait for more (Signals.h); kFailed, with `error` set to the errno,
+// when reading failed. Throws std::bad_alloc when memory runs out.
+WholeInput readRest(const InputFile& input, std::string& contents, int& error);
 
 }  // namespace minidb::shell

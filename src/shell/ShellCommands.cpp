@@ -1,6 +1,7 @@
 #include "shell/ShellCommands.h"
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "formats/SqlDump.h"
 #include "formats/TablePrinter.h"
 #include "interpreter/Parserv4.h"
+#include "io/WholeFile.h"
+#include "shell/InputFile.h"
 
 namespace minidb::shell {
 
@@ -102,10 +105,27 @@ CommandResult importFile(Database& database, std::vector<std::string> arguments)
   if (database.findRelation(name) != nullptr) {
     return refused("a relation named " + name + " already exists");
   }
+  // The file may be a FIFO or /dev/stdin, whose writer a stop signal stops
+  // waiting for.
+  InputFile input = InputFile::openFile(path);
+  if (!input.isOpen()) return refused("cannot open " + path + ": " + input.getError());
+  std::string contents;
+  int readError = 0;
+  switch (readRest(input, contents, readError)) {
+    case WholeInput::kRead:
+      break;
+    case WholeInput::kStopped: {
+      CommandResult stopped = refused(".import interrupted");
+      stopped.interrupted = true;
+      return stopped;
+    }
+    case WholeInput::kFailed:
+      return refused("cannot read " + path + ": " + std::strerror(readError));
+  }
   std::vector<std::string> notices;
   std::string error;
-  std::optional<Relation> relation =
-      importTextFile(path, format.value_or(formatForFileName(path)), name, notices, error);
+  std::optional<Relation> relation = relationFromFileContents(
+      path, contents, format.value_or(formatForFileName(path)), name, notices, error);
   if (!relation) return refused(std::move(error));
   ExecuteResult added = database.addRelation(std::move(*relation));
   if (!added.succeeded) return refused(std::move(added.error));

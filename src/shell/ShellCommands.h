@@ -44,6 +44,8 @@ struct CommandResult {
   std::string notices;
   // For .read: the file whose lines the caller is to run; empty otherwise.
   std::string fileToRead;
+  // A stop signal ended the wait for the command's input (a FIFO's writer).
+  bool interrupted = false;
 };
 
 // Carries out the command `line`, whose first character is ".", on

@@ -70,6 +70,35 @@ TEST_F(EndingTest, AStopSignalEndsTheReadingAfterTheCurrentLineAndTheLogIsSaved)
   }
 }
 
+// A FIFO nobody writes: the shell holds it open and waits for a writer until
+// a stop signal ends the wait, and with it the session.
+TEST_F(EndingTest, AStopSignalEndsTheWaitForAFifoNobodyWrites) {
+  ASSERT_EQ(::mkfifo((directory / "pipe").c_str(), 0600), 0);
+  const std::filesystem::path pipe = std::filesystem::canonical(directory / "pipe");
+  for (const char* command : {".import pipe t", ".read pipe"}) {
+    for (int signalNumber : {SIGTERM, SIGHUP}) {
+      writeScript("script.txt", {command});
+      ProgramOptions options;
+      options.inputFile = directory / "script.txt";
+      RunningProgram shell(kShell, {}, directory.path(), options);
+      const std::string descriptors = "/proc/" + std::to_string(shell.processId()) + "/fd";
+      bool holdsPipe = false;
+      for (int attempt = 0; attempt < 500 && !holdsPipe; ++attempt) {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(descriptors, ignored)) {
+          holdsPipe = holdsPipe || std::filesystem::read_symlink(entry.path(), ignored) == pipe;
+        }
+        if (!holdsPipe) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_TRUE(holdsPipe) << command;
+      shell.signal(signalNumber);
+      ProcessResult result = shell.wait();
+      EXPECT_EQ(result.exitStatus, 128 + signalNumber) << command << " " << signalNumber;
+      EXPECT_EQ(result.standardError, "") << command << " " << signalNumber;
+    }
+  }
+}
+
 TEST_F(EndingTest, AStopSignalEndsAShellWhoseOutputNobodyReads) {
   writeScript("script.txt", manyLines());
   ProgramOptions options;

@@ -151,6 +151,23 @@ TEST_F(ShellTest, ExportThenImportGivesBackTheSameNamesAndTuples) {
                 "CREATE TABLE copy ( name VARCHAR(9) , kind VARCHAR(3) , years INTEGER ) ;\n");
 }
 
+// Into the shell's own standard output, here a file, whether named as
+// /dev/stdout or through a link of its own: the CSV comes between what the
+// lines around it print, and the link stays.
+TEST_F(ShellTest, ExportWritesIntoStandardOutputInOrderWithTheRest) {
+  std::filesystem::create_symlink("/proc/self/fd/1", directory / "out");
+  for (const std::string target : {"/dev/stdout", "out"}) {
+    std::vector<std::string> lines = kCatalog;
+    lines.insert(lines.end(),
+                 {".mode tsv", "SHOW owners ;", ".export owners " + target, "SHOW owners ;"});
+    ProcessResult shell = run({}, joinLines(lines));
+    EXPECT_EQ(shell.exitStatus, 0) << shell.standardError;
+    const std::string shown = "owner\tpet\nO\"Neil\tJoe\n";
+    EXPECT_EQ(shell.standardOutput, shown + "owner,pet\r\n\"O\"\"Neil\",Joe\r\n" + shown) << target;
+  }
+  EXPECT_EQ(std::filesystem::read_symlink(directory / "out"), "/proc/self/fd/1");
+}
+
 TEST_F(ShellTest, ImportRefusesMalformedCsvWholeWithTheLineNumber) {
   struct Case {
     std::string csv;

@@ -347,6 +347,19 @@ TEST_F(TerminalTest, AHistoryFileThatCannotBeWrittenIsPassedOverSilently) {
   EXPECT_FALSE(std::filesystem::exists(directory / "missing"));
 }
 
+// A FIFO at the history path, with nobody at its other end: the shell shows
+// its prompt, and ends, without waiting for a writer or a reader.
+TEST_F(TerminalTest, AFifoAtTheHistoryPathIsNeverWaitedOn) {
+  echoing = true;
+  historyFile = directory / "fifo";
+  ASSERT_EQ(::mkfifo(historyFile.c_str(), 0600), 0);
+  TerminalRun shell =
+      runInTerminal({"--report"}, {{kPrompt, "SHOW Dogs ;\n"}, {kNextPrompt, {kEndOfInput}}});
+  EXPECT_EQ(shell.exitStatus, 0);
+  EXPECT_EQ(saveFile(), "SHOW Dogs ;\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(historyFile));
+}
+
 TEST_F(TerminalTest, AStopSignalAtThePromptSavesAndLeavesTheTerminalAsItWas) {
   echoing = true;
   for (int signalNumber : {SIGTERM, SIGHUP}) {
@@ -492,27 +505,43 @@ TEST_F(TerminalTest, AReadGoesOnAfterTheShellWasStoppedAndContinued) {
             "minidb> \n");
 }
 
-TEST_F(TerminalTest, CtrlCEndsAReadWaitingToOpenAPipeNobodyWrites) {
+// Ctrl-C while the shell waits for a FIFO's writer: the open never waits,
+// the read does, and the signal ends that wait.
+TEST_F(TerminalTest, CtrlCEndsTheWaitForAPipeNobodyWrites) {
   ASSERT_EQ(::mkfifo((directory / "pipe").c_str(), 0600), 0);
-  // Ctrl-C only once the shell waits in openat (system call 257 on x86-64,
-  // 56 on arm64), so that it is that wait the signal cuts short.
-  auto waitUntilOpening = [](pid_t pid, int) {
-    const std::string syscallFile = "/proc/" + std::to_string(pid) + "/syscall";
+  const std::string pipePath = std::filesystem::canonical(directory / "pipe").string();
+  // Ctrl-C only once the shell holds the pipe open and waits in ppoll
+  // (system call 271 on x86-64, 73 on arm64), so that it is that wait the
+  // signal cuts short.
+  auto waitUntilWaitingOnThePipe = [&pipePath](pid_t pid, int) {
+    const std::string process = "/proc/" + std::to_string(pid);
     for (int attempt = 0; attempt < 500; ++attempt) {
-      std::string number = readFile(syscallFile);
+      std::string number = readFile(process + "/syscall");
       number = number.substr(0, number.find(' '));
-      if (number == "257" || number == "56") return;
+      bool holdsPipe = false;
+      std::error_code ignored;
+      for (const auto& entry : std::filesystem::directory_iterator(process + "/fd", ignored)) {
+        holdsPipe = holdsPipe || std::filesystem::read_symlink(entry.path(), ignored) == pipePath;
+      }
+      if (holdsPipe && (number == "271" || number == "73")) return;
       ::usleep(10000);
     }
-    ADD_FAILURE() << "the shell does not open the pipe";
+    ADD_FAILURE() << "the shell does not wait on the pipe";
   };
-  TerminalRun shell = runInTerminal({}, {{kPrompt, ".read pipe\n", 0, waitUntilOpening},
-                                         {"", {kInterrupt}},
-                                         {kNextPrompt, std::string(1, kEndOfInput)}});
-  EXPECT_EQ(shell.exitStatus, 1);
-  EXPECT_EQ(shell.output,
-            "minidb> Error: .read interrupted\n"
-            "minidb> \n");
+  const std::pair<std::string, std::string> commands[] = {
+      {".read pipe", ".read interrupted"},
+      {".import pipe t", ".import interrupted"},
+  };
+  for (const auto& [command, refusal] : commands) {
+    TerminalRun shell = runInTerminal({}, {{kPrompt, command + "\n", 0, waitUntilWaitingOnThePipe},
+                                           {"", {kInterrupt}},
+                                           {kNextPrompt, std::string(1, kEndOfInput)}});
+    EXPECT_EQ(shell.exitStatus, 1) << command;
+    EXPECT_EQ(shell.output, "minidb> Error: " + refusal +
+                                "\n"
+                                "minidb> \n")
+        << command;
+  }
 }
 
 }  // namespace
