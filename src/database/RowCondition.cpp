@@ -15,12 +15,7 @@ namespace {
 // The attribute position named by `token`, or -1: a quoted token is always
 // a literal.
 int columnNamed(const Relation& relation, const Token& token) {
-  if (token.quoted) return -1;
-  const std::vector<Attribute>& attributes = relation.attributeList();
-  for (std::size_t k = 0; k < attributes.size(); ++k) {
-    if (attributes[k].getName() == token.text) return static_cast<int>(k);
-  }
-  return -1;
+  return token.quoted ? -1 : relation.findAttributePosition(token.text);
 }
 
 bool isIntegerColumn(const Attribute& attribute) {

@@ -168,7 +168,10 @@ void Attribute::reserveCells(int count) {
 
 std::string Attribute::getName() const { return name; }
 
-void Attribute::setName(std::string newName) { name = std::move(newName); }
+void Attribute::setName(std::string newName) {
+  name = std::move(newName);
+  nameChanges.note();
+}
 
 std::string Attribute::getType() const { return type; }
 
