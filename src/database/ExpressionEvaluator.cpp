@@ -11,6 +11,7 @@
 #include "engine/Condition.h"
 #include "engine/NaturalJoin.h"
 #include "engine/TupleRows.h"
+#include "types/Interruption.h"
 #include "types/Values.h"
 
 namespace minidb {
@@ -56,6 +57,7 @@ class Evaluator {
   // Recursion follows the nesting of terms, which the reader bounds
   // (kMaxExpressionDepth); a chain of operators is walked in a loop.
   std::optional<Relation> evaluate(const Expression& expression) {
+    checkInterrupt();
     switch (expression.kind) {
       case Expression::Kind::kRelation:
         return relationNamed(expression.token.text);

@@ -6,6 +6,7 @@
 
 #include "engine/Condition.h"
 #include "engine/TupleRows.h"
+#include "types/Interruption.h"
 #include "types/Values.h"
 
 namespace minidb {
@@ -164,8 +165,9 @@ bool RowCondition::holds(const Relation& relation, int row) const {
 void RowCondition::filter(const Bound& comparison, const Relation& relation,
                           std::vector<int>& rows) const {
   std::size_t kept = 0;
-  for (int row : rows) {
-    if (test(comparison, relation, row)) rows[kept++] = row;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    checkInterruptEvery(i);
+    if (test(comparison, relation, rows[i])) rows[kept++] = rows[i];
   }
   rows.resize(kept);
 }
@@ -190,6 +192,7 @@ std::vector<int> RowCondition::matchingRows(const Relation& relation) const {
                        value.literal, count);
   } else {
     for (int row = 0; row < count; ++row) {
+      checkInterruptEvery(static_cast<std::size_t>(row));
       if (test(first, relation, row)) rows.push_back(row);
     }
   }

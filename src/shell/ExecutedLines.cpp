@@ -10,6 +10,7 @@
 #include "shell/InputFile.h"
 #include "shell/LineSource.h"
 #include "shell/Signals.h"
+#include "types/Interruption.h"
 
 namespace minidb::shell {
 
@@ -49,7 +50,10 @@ LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& in
 ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, Position where, int depth) {
   if (isCommand(line)) {
     CommandResult command = runShellCommand(line, db, mode);
-    if (!command.succeeded) return refuse(where, command.error);
+    if (!command.succeeded) {
+      Next next = refuse(where, command.error);
+      return interruptRequested() ? Next::kStopped : next;
+    }
     std::cout << command.printed;
     if (command.fileToRead.empty()) return Next::kGoOn;
     if (depth == kDeepestRead) {
@@ -61,13 +65,18 @@ ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, Position wh
   ExecuteResult result = db.executeUnlogged(line);
   if (!result.succeeded) {
     Next next = refuse(where, result.error);
+    if (interruptRequested()) return Next::kStopped;
     return next == Next::kGoOn && result.exit ? Next::kExit : next;
   }
   if (result.shown) {
+    const InterruptibleSection interruptible;
     try {
       std::cout << formatShown(*result.shown, mode);
     } catch (const std::bad_alloc&) {
       return refuse(where, "out of memory");
+    } catch (const Interrupted&) {
+      refuse(where, "interrupted");
+      return Next::kStopped;
     }
   }
   return result.exit ? Next::kExit : Next::kGoOn;
