@@ -10,7 +10,8 @@
 //
 // Look-ups by name go through an index (storage/NameIndex.h): a few probes
 // each, whatever the number of attributes, and right even after a caller
-// renamed an attribute through the pointer a look-up handed out.
+// renamed an attribute through the pointer a look-up handed out. Not
+// thread-safe: even a const look-up may build the index.
 //
 // Failures print a fixed message on standard output with no line end and
 // leave the relation unchanged.
