@@ -25,11 +25,7 @@ std::optional<std::vector<int>> selectedRows(const std::vector<Comparison>& cond
 }
 
 int columnNamed(const Relation& relation, const std::string& name) {
-  const std::vector<Attribute>& attributes = relation.attributeList();
-  for (std::size_t k = 0; k < attributes.size(); ++k) {
-    if (attributes[k].getName() == name) return static_cast<int>(k);
-  }
-  return -1;
+  return relation.findAttributePosition(name);
 }
 
 // The catalog's own attributes, in order, to change in place. Found before
@@ -112,7 +108,7 @@ bool update(Catalog& catalog, const UpdateStatement& statement, std::string& err
       error = name + " has no attribute named " + assignment.attribute.text;
       return false;
     }
-    if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
+    if (assigned[static_cast<std::size_t>(column)] != nullptr) {
       error = assignment.attribute.text + " is set twice";
       return false;
     }
@@ -122,6 +118,8 @@ bool update(Catalog& catalog, const UpdateStatement& statement, std::string& err
       return false;
     }
     columns.push_back(column);
+    // Marked for the check above; pointed at its value once all are read.
+    assigned[static_cast<std::size_t>(column)] = &assignment.value.text;
   }
   for (std::size_t a = 0; a < columns.size(); ++a) {
     assigned[static_cast<std::size_t>(columns[a])] = &values[a];

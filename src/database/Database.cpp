@@ -17,6 +17,7 @@
 #include "database/RelationFile.h"
 #include "grammar/Statement.h"
 #include "interpreter/Parserv4.h"
+#include "types/Interruption.h"
 #include "types/Values.h"
 
 namespace minidb {
@@ -24,6 +25,7 @@ namespace minidb {
 namespace {
 
 constexpr const char* kOutOfMemory = "out of memory";
+constexpr const char* kInterrupted = "interrupted";
 
 ExecuteResult failure(std::string error) {
   ExecuteResult result;
@@ -113,6 +115,7 @@ bool Database::State::add(Relation relation, std::string& error) {
     Attribute& attribute = *relation.attributeAt(static_cast<int>(k));
     const ValueType type = types[k];
     for (int row = 0; row < rows; ++row) {
+      checkInterruptEvery(static_cast<std::size_t>(row));
       const std::string& cell = attribute.cells()[static_cast<std::size_t>(row)];
       if (isStoredValue(type, cell)) continue;
       std::string value = cell;
@@ -150,6 +153,8 @@ ExecuteResult Database::executeUnlogged(const std::string& line) {
 
 ExecuteResult Database::State::readAndCarryOut(const std::string& line, std::string* logged) {
   const bool exit = isExitLine(line);
+  // A statement checks for an interrupt only while nothing it did shows.
+  const InterruptibleSection interruptible;
   try {
     Statement& statement = reading;
     std::string error;
@@ -160,6 +165,10 @@ ExecuteResult Database::State::readAndCarryOut(const std::string& line, std::str
     return result;
   } catch (const std::bad_alloc&) {
     ExecuteResult result = failure(kOutOfMemory);
+    result.exit = exit;
+    return result;
+  } catch (const Interrupted&) {
+    ExecuteResult result = failure(kInterrupted);
     result.exit = exit;
     return result;
   }
@@ -231,12 +240,15 @@ std::string Database::schema(const std::string& name) const {
 }
 
 ExecuteResult Database::addRelation(Relation relation) {
+  const InterruptibleSection interruptible;
   try {
     std::string error;
     if (!state->add(std::move(relation), error)) return failure(std::move(error));
     return ExecuteResult{};
   } catch (const std::bad_alloc&) {
     return failure(kOutOfMemory);
+  } catch (const Interrupted&) {
+    return failure(kInterrupted);
   }
 }
 

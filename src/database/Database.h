@@ -14,6 +14,11 @@
 // (Attribute::isKey), or all its attributes when none is. No two tuples of a
 // relation are equal on its key, and every statement either succeeds whole
 // or changes nothing.
+//
+// Statements, and addRelation, can be interrupted (types/Interruption.h):
+// once an interrupt is requested, the one that runs is refused with the
+// error "interrupted" within a few thousand steps of its work, and changes
+// nothing.
 #pragma once
 
 #include <memory>

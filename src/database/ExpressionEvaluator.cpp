@@ -3,12 +3,15 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "database/RowCondition.h"
 #include "engine/Condition.h"
 #include "engine/NaturalJoin.h"
 #include "engine/TupleRows.h"
+#include "types/Interruption.h"
 #include "types/Values.h"
 
 namespace minidb {
@@ -37,10 +40,7 @@ std::string widerType(const Attribute& left, const Attribute& right) {
 }
 
 const Attribute* attributeNamed(const Relation& relation, const std::string& name) {
-  for (const Attribute& column : relation.attributeList()) {
-    if (column.getName() == name) return &column;
-  }
-  return nullptr;
+  return relation.findAttribute(name);
 }
 
 // "UNION at token 3", where an operator's errors begin.
@@ -57,6 +57,7 @@ class Evaluator {
   // Recursion follows the nesting of terms, which the reader bounds
   // (kMaxExpressionDepth); a chain of operators is walked in a loop.
   std::optional<Relation> evaluate(const Expression& expression) {
+    checkInterrupt();
     switch (expression.kind) {
       case Expression::Kind::kRelation:
         return relationNamed(expression.token.text);
@@ -109,15 +110,14 @@ class Evaluator {
     std::optional<Relation> operand = operandOf(expression);
     if (!operand) return std::nullopt;
     std::vector<std::string> names;
+    std::unordered_set<std::string_view> named;
     for (const Token& name : expression.names) {
       if (attributeNamed(*operand, name.text) == nullptr) {
         return refuse(operatorAt(expression.token) + " names " + name.text +
                       ", which is not an attribute of " + operand->getTableName());
       }
-      for (const std::string& earlier : names) {
-        if (earlier == name.text) {
-          return refuse(operatorAt(expression.token) + " names " + name.text + " twice");
-        }
+      if (!named.insert(name.text).second) {
+        return refuse(operatorAt(expression.token) + " names " + name.text + " twice");
       }
       names.push_back(name.text);
     }
@@ -138,11 +138,10 @@ class Evaluator {
                     (count == 1 ? " attribute" : " attributes"));
     }
     std::vector<std::string> newNames;
+    std::unordered_set<std::string_view> given;
     for (const Token& name : expression.names) {
-      for (const std::string& earlier : newNames) {
-        if (earlier == name.text) {
-          return refuse(operatorAt(expression.token) + " gives the name " + name.text + " twice");
-        }
+      if (!given.insert(name.text).second) {
+        return refuse(operatorAt(expression.token) + " gives the name " + name.text + " twice");
       }
       newNames.push_back(name.text);
     }

@@ -8,6 +8,7 @@
 #include "database/ExpressionEvaluator.h"
 #include "database/KeyIndex.h"
 #include "engine/TupleRows.h"
+#include "types/Interruption.h"
 #include "types/Values.h"
 
 namespace minidb {
@@ -28,6 +29,7 @@ int firstTooLong(const Attribute& column, ValueType type) {
   const std::vector<std::string>& cells = column.cells();
   const auto size = static_cast<std::size_t>(type.size);
   for (std::size_t row = 0; row < cells.size(); ++row) {
+    checkInterruptEvery(row);
     if (cells[row].size() > size) return static_cast<int>(row);
   }
   return -1;
@@ -110,6 +112,7 @@ bool insertRelation(Catalog& catalog, const InsertRelationStatement& statement,
   }
   std::vector<std::uint64_t> hashes(static_cast<std::size_t>(count));
   for (int row = 0; row < count; ++row) {
+    checkInterruptEvery(static_cast<std::size_t>(row));
     const std::uint64_t hash = key.hashKey(keyOf(row));
     if (key.find(relation, hash, keyOf(row)) >= 0) {
       error = name + " already holds the key " + describeKey(relation, key, keyOf(row));
@@ -122,7 +125,10 @@ bool insertRelation(Catalog& catalog, const InsertRelationStatement& statement,
   // index's slots.
   std::vector<std::vector<std::string>> copies;
   copies.reserve(sources.size());
-  for (const Attribute& source : sources) copies.push_back(source.cells());
+  for (const Attribute& source : sources) {
+    checkInterrupt();
+    copies.push_back(source.cells());
+  }
   for (int k = 0; k < relation.getSize(); ++k) relation.attributeAt(k)->makeRoom(count);
   key.reserve(relation, count);
   // Nothing below allocates.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "types/Interruption.h"
+
 namespace minidb {
 
 namespace {
@@ -70,6 +72,7 @@ int KeyIndex::rebuild(const Relation& relation) {
   slots.assign(slotCountFor(static_cast<std::size_t>(rows)), Slot{});
   const std::vector<Attribute>& columns = relation.attributeList();
   for (int row = 0; row < rows; ++row) {
+    checkInterruptEvery(static_cast<std::size_t>(row));
     const std::uint64_t hash = hashRow(relation, row);
     const int existing = find(relation, hash, [&](std::size_t i) -> const std::string& {
       return cellAt(columns[static_cast<std::size_t>(key[i])], row);

@@ -31,7 +31,8 @@ class KeyIndex {
 
   // Makes the index hold every row of `relation`. The first row whose key
   // equals an earlier row's, or -1 when the keys are distinct; the index is
-  // then complete only when -1 is returned.
+  // then complete only when -1 is returned. Interruptible
+  // (types/Interruption.h), leaving the index incomplete.
   int rebuild(const Relation& relation);
 
   // The hash of the key whose cell for key attribute i (in keyColumns

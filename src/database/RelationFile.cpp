@@ -17,6 +17,7 @@
 #include "grammar/Statement.h"
 #include "io/ReplaceFile.h"
 #include "io/WholeFile.h"
+#include "types/Interruption.h"
 #include "types/Values.h"
 
 namespace minidb {
@@ -122,6 +123,7 @@ std::string relationFileText(const Relation& relation) {
   }
   out.reserve(estimate);
   for (int row = 0; row < rows; ++row) {
+    checkInterrupt();
     out.append(insertStart);
     for (std::size_t i = 0; i < attributes.size(); ++i) {
       out.append(i == 0 ? " " : " , ");
@@ -228,6 +230,7 @@ std::optional<Relation> readRelationFileText(std::string_view text, const std::s
   const std::size_t width = attributes.size();
   std::size_t read = 0;
   while (at < body.size()) {
+    checkInterrupt();
     if (!readNextLine()) return lineError(what);
     auto* insert = std::get_if<InsertValuesStatement>(&statement);
     if (insert == nullptr || insert->relation.text != table) {

@@ -6,6 +6,7 @@
 
 #include "engine/Condition.h"
 #include "engine/TupleRows.h"
+#include "types/Interruption.h"
 #include "types/Values.h"
 
 namespace minidb {
@@ -15,12 +16,7 @@ namespace {
 // The attribute position named by `token`, or -1: a quoted token is always
 // a literal.
 int columnNamed(const Relation& relation, const Token& token) {
-  if (token.quoted) return -1;
-  const std::vector<Attribute>& attributes = relation.attributeList();
-  for (std::size_t k = 0; k < attributes.size(); ++k) {
-    if (attributes[k].getName() == token.text) return static_cast<int>(k);
-  }
-  return -1;
+  return token.quoted ? -1 : relation.findAttributePosition(token.text);
 }
 
 bool isIntegerColumn(const Attribute& attribute) {
@@ -169,8 +165,9 @@ bool RowCondition::holds(const Relation& relation, int row) const {
 void RowCondition::filter(const Bound& comparison, const Relation& relation,
                           std::vector<int>& rows) const {
   std::size_t kept = 0;
-  for (int row : rows) {
-    if (test(comparison, relation, row)) rows[kept++] = row;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    checkInterruptEvery(i);
+    if (test(comparison, relation, rows[i])) rows[kept++] = rows[i];
   }
   rows.resize(kept);
 }
@@ -195,6 +192,7 @@ std::vector<int> RowCondition::matchingRows(const Relation& relation) const {
                        value.literal, count);
   } else {
     for (int row = 0; row < count; ++row) {
+      checkInterruptEvery(static_cast<std::size_t>(row));
       if (test(first, relation, row)) rows.push_back(row);
     }
   }

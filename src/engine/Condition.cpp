@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/TupleRows.h"
+#include "types/Interruption.h"
 
 namespace minidb {
 
@@ -51,6 +52,7 @@ std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, 
   const std::vector<std::string>& cells = column.cells();
   const int present = std::min(rows, column.getSize());
   for (int row = 0; row < present; ++row) {
+    checkInterruptEvery(static_cast<std::size_t>(row));
     if (sameText(cells[static_cast<std::size_t>(row)], value)) matching.push_back(row);
   }
   if (value.empty()) {
@@ -67,6 +69,7 @@ Relation pickRowsEqualTo(std::string name, const Relation& relation, const std::
   std::vector<Attribute> columns = emptyColumnsLike(relation);
   const std::vector<Attribute>& from = relation.attributeList();
   for (std::size_t k = 0; k < from.size(); ++k) {
+    checkInterrupt();
     if (k == column) {
       columns[k].addRepeatedCell(value, static_cast<int>(rows.size()));
     } else {

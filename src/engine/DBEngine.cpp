@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "engine/CommandLog.h"
@@ -43,24 +44,37 @@ bool DBEngine::save() {
   return false;
 }
 
-void DBEngine::createTable(std::string tableName) {
-  relations.push_back(std::make_unique<Relation>(std::move(tableName)));
-}
+void DBEngine::createTable(std::string tableName) { createTable(Relation(std::move(tableName))); }
 
 void DBEngine::createTable(std::string tableName, std::vector<Attribute> attributes) {
-  relations.push_back(std::make_unique<Relation>(std::move(tableName), std::move(attributes)));
+  createTable(Relation(std::move(tableName), std::move(attributes)));
 }
 
 void DBEngine::createTable(Relation relation) {
   relations.push_back(std::make_unique<Relation>(std::move(relation)));
+  const Relation& added = *relations.back();
+  added.countTableNameChangesIn(&tableNameChanges);
+  if (!indexed) return;
+  try {
+    if (!tablesByName.try_emplace(added.getTableName(), &added).second) namesRepeat = true;
+  } catch (const std::bad_alloc&) {
+    // The table is in; the index is rebuilt at the next look-up.
+    indexed = false;
+  }
 }
 
 bool DBEngine::dropTable(const std::string& tableName) {
-  const auto found = std::find_if(relations.begin(), relations.end(), [&](const auto& relation) {
-    return relation->getTableName() == tableName;
-  });
-  if (found == relations.end()) return false;
+  const Relation* first = getTableFromName(tableName);
+  if (first == nullptr) return false;
+  const auto found =
+      std::find_if(relations.begin(), relations.end(),
+                   [first](const auto& relation) { return relation.get() == first; });
   relations.erase(found);
+  if (namesRepeat) {
+    indexed = false;
+  } else {
+    tablesByName.erase(tableName);
+  }
   return true;
 }
 
@@ -77,10 +91,30 @@ Relation* DBEngine::getTableFromName(const std::string& tableName) {
 }
 
 const Relation* DBEngine::getTableFromName(const std::string& tableName) const {
-  for (const auto& relation : relations) {
-    if (relation->getTableName() == tableName) return relation.get();
+  try {
+    if (!indexed || indexedAtChange != tableNameChanges) indexTables();
+    const auto found = tablesByName.find(tableName);
+    return found == tablesByName.end() ? nullptr : found->second;
+  } catch (const std::bad_alloc&) {
+    // Without memory for the index the catalog is walked instead.
+    indexed = false;
+    for (const auto& relation : relations) {
+      if (relation->getTableName() == tableName) return relation.get();
+    }
+    return nullptr;
   }
-  return nullptr;
+}
+
+void DBEngine::indexTables() const {
+  tablesByName.clear();
+  namesRepeat = false;
+  for (const auto& relation : relations) {
+    if (!tablesByName.try_emplace(relation->getTableName(), relation.get()).second) {
+      namesRepeat = true;
+    }
+  }
+  indexed = true;
+  indexedAtChange = tableNameChanges;
 }
 
 }  // namespace minidb

@@ -13,12 +13,18 @@
 // never consult the catalog or the log, and return new relations that are
 // registered nowhere (rename alone changes its argument in place).
 //
+// Tables are found by name through a hash index on the catalog, which a
+// table assigned to through getTableFromName's pointer (and so perhaps
+// renamed) makes the engine rebuild before its next look-up.
+//
 // There is one engine per run, handed to its users by reference: it can be
 // neither copied nor moved. Not thread-safe.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/Attribute.h"
@@ -126,6 +132,18 @@ class DBEngine {
   std::vector<std::unique_ptr<Relation>> relations;
   // The logged lines, each followed by "\n".
   std::string commandLog;
+
+  // The index is current while tableNameChanges, to which every table of
+  // the catalog adds its changes of name, stays at indexedAtChange; it maps
+  // each name to the first table bearing it.
+  void indexTables() const;
+  mutable std::unordered_map<std::string, const Relation*> tablesByName;
+  mutable bool indexed = false;
+  mutable std::uint64_t indexedAtChange = 0;
+  std::uint64_t tableNameChanges = 0;
+  // Whether two tables may share a name: dropping a table then leaves the
+  // index to be rebuilt, since the next one of its name takes its place.
+  mutable bool namesRepeat = false;
 };
 
 }  // namespace minidb

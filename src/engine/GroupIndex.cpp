@@ -8,6 +8,7 @@
 
 #include "engine/CellHash.h"
 #include "engine/TupleRows.h"
+#include "types/Interruption.h"
 
 namespace minidb {
 
@@ -57,6 +58,7 @@ std::vector<std::uint64_t> hashRows(const std::vector<const Attribute*>& columns
   std::vector<std::uint64_t> hashes(static_cast<std::size_t>(rows), 0);
   for (const Attribute* column : columns) {
     for (int row = 0; row < rows; ++row) {
+      checkInterruptEvery(static_cast<std::size_t>(row));
       const std::string& cell = cellAt(*column, row);
       const std::uint64_t cellHash =
           isShortKey(columns, cell) ? packed(cell) : std::hash<std::string_view>{}(cell);
@@ -94,6 +96,7 @@ GroupIndex::GroupIndex(std::vector<const Attribute*> keyColumns, int rows, int e
   // group's first row is its smallest.
   for (int row = rows - 1; row >= 0; --row) {
     const auto at = static_cast<std::size_t>(row);
+    checkInterruptEvery(at);
     if (at >= kSlotLookAhead) prefetchSlot(hashes[at - kSlotLookAhead]);
     if (at >= kCellLookAhead) prefetchFirstCell(hashes[at - kCellLookAhead]);
     const std::uint64_t fingerprint = fingerprintOf(columns, row, hashes[at]);
@@ -180,6 +183,7 @@ bool GroupIndex::matchRows(const std::vector<const Attribute*>& probe, int rows,
   std::vector<int> matchCount(probeHashes.size(), 0);
   long long pairs = 0;
   for (std::size_t row = 0; row < probeHashes.size(); ++row) {
+    checkInterruptEvery(row);
     if (row + kSlotLookAhead < probeHashes.size()) {
       prefetchSlot(probeHashes[row + kSlotLookAhead]);
     }
@@ -199,6 +203,7 @@ bool GroupIndex::matchRows(const std::vector<const Attribute*>& probe, int rows,
   // A group of one row needs no walk along its chain.
   std::size_t pair = 0;
   for (std::size_t row = 0; row < firstMatch.size(); ++row) {
+    checkInterruptEvery(row);
     int match = firstMatch[row];
     for (int left = matchCount[row]; left > 0; --left) {
       probeRows[pair] = static_cast<int>(row);

@@ -13,6 +13,7 @@
 #include "engine/DBEngine.h"
 #include "engine/GroupIndex.h"
 #include "engine/TupleRows.h"
+#include "types/Interruption.h"
 
 namespace minidb {
 
@@ -83,9 +84,11 @@ std::optional<Relation> joinRelations(const Relation& left, const Relation& righ
   std::vector<Attribute> columns;
   columns.reserve(left.attributeList().size() + layout.rightOthers.size());
   for (const Attribute& column : left.attributeList()) {
+    checkInterrupt();
     columns.push_back(gathered(column, leftRows, leftInOrder, leftCount));
   }
   for (const Attribute* column : layout.rightOthers) {
+    checkInterrupt();
     columns.push_back(gathered(*column, rightRows, rightInOrder, rightCount));
   }
   return Relation(left.getTableName(), std::move(columns));

@@ -33,13 +33,12 @@ Relation DBEngine::selection(std::string attributeName, std::string value,
 Relation DBEngine::projection(std::vector<std::string> attributeNames, Relation relation) const {
   // Every chosen column keeps one cell per tuple of the input, so the
   // projection holds exactly the input's tuples even if a later column leads.
-  // A name takes every attribute that bears it, not only the first, so the
-  // search is not Relation::findAttribute.
+  // A name takes every attribute that bears it, not only the first.
   const int rows = relation.getTupleCount();
   std::vector<Attribute> chosen;
   for (const std::string& name : attributeNames) {
-    for (const Attribute& column : relation.attributeList()) {
-      if (column.getName() == name) chosen.push_back(fitToRows(column, rows));
+    for (int k : relation.findAttributePositions(name)) {
+      chosen.push_back(fitToRows(relation.attributeList()[static_cast<std::size_t>(k)], rows));
     }
   }
   return Relation(relation.getTableName() + kProjectionSuffix, std::move(chosen));

@@ -4,6 +4,7 @@
 
 #include "engine/CellHash.h"
 #include "engine/TupleRows.h"
+#include "types/Interruption.h"
 
 namespace minidb {
 
@@ -39,6 +40,7 @@ std::vector<std::uint64_t> hashTuples(const Relation& relation) {
   std::vector<std::uint64_t> hashes(rows, 0);
   for (const Attribute& column : relation.attributeList()) {
     for (std::size_t row = 0; row < rows; ++row) {
+      checkInterruptEvery(row);
       hashes[row] = mixCell(hashes[row], cellAt(column, static_cast<int>(row)));
     }
   }
@@ -55,6 +57,7 @@ TupleIndex::TupleIndex(const Relation& indexed, Empty)
 
 TupleIndex::TupleIndex(const Relation& indexed) : TupleIndex(indexed, Empty{}) {
   for (std::size_t row = 0; row < hashes.size(); ++row) {
+    checkInterruptEvery(row);
     if (row + kProbeDistance < hashes.size()) prefetch(hashes[row + kProbeDistance]);
     if (!insert(static_cast<int>(row)) && firstRepeated < 0) firstRepeated = static_cast<int>(row);
   }
@@ -64,6 +67,7 @@ std::vector<int> TupleIndex::rowsOf(const Relation& other, bool found) const {
   const std::vector<std::uint64_t> otherHashes = hashTuples(other);
   std::vector<int> rows;
   for (std::size_t row = 0; row < otherHashes.size(); ++row) {
+    checkInterruptEvery(row);
     if (row + kProbeDistance < otherHashes.size()) prefetch(otherHashes[row + kProbeDistance]);
     if (contains(other, static_cast<int>(row), otherHashes[row]) == found) {
       rows.push_back(static_cast<int>(row));
@@ -79,6 +83,7 @@ std::vector<int> TupleIndex::unseenRowsOf(const Relation& other) const {
   const std::vector<std::uint64_t>& otherHashes = seen.hashes;
   std::vector<int> rows;
   for (std::size_t row = 0; row < otherHashes.size(); ++row) {
+    checkInterruptEvery(row);
     if (row + kProbeDistance < otherHashes.size()) {
       prefetch(otherHashes[row + kProbeDistance]);
       seen.prefetch(otherHashes[row + kProbeDistance]);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "types/Interruption.h"
+
 namespace minidb {
 
 const std::string& emptyCell() {
@@ -45,7 +47,10 @@ void appendAllRows(std::vector<Attribute>& columns, const Relation& source, int 
   const int rows = source.getTupleCount();
   const std::vector<Attribute>& from = source.attributeList();
   for (std::size_t k = 0; k < columns.size() && k < from.size(); ++k) {
-    for (int time = 0; time < times; ++time) columns[k].addCells(from[k], rows);
+    for (int time = 0; time < times; ++time) {
+      checkInterrupt();
+      columns[k].addCells(from[k], rows);
+    }
   }
 }
 
@@ -53,7 +58,10 @@ void appendEachRowRepeated(std::vector<Attribute>& columns, const Relation& sour
   const int rows = source.getTupleCount();
   const std::vector<Attribute>& from = source.attributeList();
   for (std::size_t k = 0; k < columns.size() && k < from.size(); ++k) {
-    for (int row = 0; row < rows; ++row) columns[k].addRepeatedCell(cellAt(from[k], row), times);
+    for (int row = 0; row < rows; ++row) {
+      checkInterrupt();
+      columns[k].addRepeatedCell(cellAt(from[k], row), times);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "formats/Csv.h"
 #include "io/ReplaceFile.h"
 #include "io/WholeFile.h"
+#include "types/Interruption.h"
 
 namespace minidb {
 
@@ -47,6 +48,7 @@ std::string writeLines(const Relation& relation, char separator, std::string_vie
   out.append(lineEnd);
   const int rows = relation.getTupleCount();
   for (int row = 0; row < rows; ++row) {
+    checkInterruptEvery(static_cast<std::size_t>(row));
     for (std::size_t i = 0; i < attributes.size(); ++i) {
       if (i > 0) out.push_back(separator);
       const std::vector<std::string>& cells = attributes[i].cells();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/TupleRows.h"
+#include "types/Interruption.h"
 
 namespace minidb {
 
@@ -58,8 +59,10 @@ std::string formatTable(const Relation& relation) {
     for (const Attribute& attribute : attributes) {
       names.push_back(attribute.getName());
       std::size_t width = characters(names.back());
-      for (int row = 0; row < rows; ++row)
+      for (int row = 0; row < rows; ++row) {
+        checkInterruptEvery(static_cast<std::size_t>(row));
         width = std::max(width, characters(cellAt(attribute, row)));
+      }
       widths.push_back(width);
       right.push_back(attribute.getType() == kIntegerType);
     }
@@ -71,6 +74,7 @@ std::string formatTable(const Relation& relation) {
     }
     out += '\n';
     for (int row = 0; row < rows; ++row) {
+      checkInterruptEvery(static_cast<std::size_t>(row));
       appendLine(out, widths, right,
                  [&](std::size_t k) -> const std::string& { return cellAt(attributes[k], row); });
     }

@@ -10,6 +10,7 @@
 #include "shell/InputFile.h"
 #include "shell/LineSource.h"
 #include "shell/Signals.h"
+#include "types/Interruption.h"
 
 namespace minidb::shell {
 
@@ -55,7 +56,10 @@ ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, Position wh
     // Interrupted at the prompt, the command is refused; otherwise the
     // signal ends the session.
     if (command.interrupted && stopped() == Next::kStopped) return Next::kStopped;
-    if (!command.succeeded) return refuse(where, command.error);
+    if (!command.succeeded) {
+      Next next = refuse(where, command.error);
+      return interruptRequested() ? Next::kStopped : next;
+    }
     std::cout << command.printed;
     if (!command.notices.empty()) {
       out.flush();
@@ -71,13 +75,18 @@ ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, Position wh
   ExecuteResult result = db.executeUnlogged(line);
   if (!result.succeeded) {
     Next next = refuse(where, result.error);
+    if (interruptRequested()) return Next::kStopped;
     return next == Next::kGoOn && result.exit ? Next::kExit : next;
   }
   if (result.shown) {
+    const InterruptibleSection interruptible;
     try {
       std::cout << formatShown(*result.shown, mode);
     } catch (const std::bad_alloc&) {
       return refuse(where, "out of memory");
+    } catch (const Interrupted&) {
+      refuse(where, "interrupted");
+      return Next::kStopped;
     }
   }
   return result.exit ? Next::kExit : Next::kGoOn;

@@ -15,6 +15,7 @@
 #include "interpreter/Parserv4.h"
 #include "io/WholeFile.h"
 #include "shell/InputFile.h"
+#include "types/Interruption.h"
 
 namespace minidb::shell {
 
@@ -208,6 +209,7 @@ std::string formatShown(const Relation& relation, OutputMode mode) {
 }
 
 CommandResult runShellCommand(const std::string& line, Database& database, OutputMode& mode) {
+  const InterruptibleSection interruptible;
   try {
     // A file name is handed to the system as a C string, which would end it
     // at a NUL byte and name another file.
@@ -224,6 +226,8 @@ CommandResult runShellCommand(const std::string& line, Database& database, Outpu
     return refused("unknown command \"" + words.front() + "\" (.help lists the commands)");
   } catch (const std::bad_alloc&) {
     return refused("out of memory");
+  } catch (const Interrupted&) {
+    return refused("interrupted");
   }
 }
 

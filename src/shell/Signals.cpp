@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "types/Interruption.h"
+
 namespace minidb::shell {
 
 namespace {
@@ -17,6 +19,9 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 void recordStopSignal(int signalNumber) {
   // The other stop signals are blocked while this runs, so nothing races.
   if (stopSignal == 0 || stopSignal == SIGINT) stopSignal = signalNumber;
+  // SIGTERM and SIGHUP end the session at once: the statement that runs
+  // stops too. (SIGINT lets it finish.)
+  if (signalNumber != SIGINT) requestInterrupt();
 }
 
 void recordContinue(int /*signalNumber*/) { continued = 1; }

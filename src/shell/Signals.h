@@ -4,10 +4,11 @@
 // arrives.
 //
 // SIGINT, SIGTERM and SIGHUP are stop signals (a shell started with one of
-// them ignored keeps it ignored). SIGPIPE and SIGXFSZ are ignored, so that a
-// write to a closed pipe fails with EPIPE and one past the file size limit
-// with EFBIG, instead of ending the process. SIGCONT is recorded only for the
-// line editor, which asks for it (watchForContinue).
+// them ignored keeps it ignored). SIGTERM and SIGHUP also request an
+// interrupt (types/Interruption.h), which stops the statement that runs. SIGPIPE and SIGXFSZ are
+// ignored, so that a write to a closed pipe fails with EPIPE and one past the file size limit with
+// EFBIG, instead of ending the process. SIGCONT is recorded only for the line editor, which asks
+// for it (watchForContinue).
 #pragma once
 
 namespace minidb::shell {

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <utility>
 
+#include "types/Interruption.h"
+
 namespace minidb {
 
 namespace {
@@ -93,6 +95,7 @@ void Attribute::addCells(const Attribute& source, const std::vector<int>& rows) 
     return row >= 0 && static_cast<std::size_t>(row) < cells.size();
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    checkInterruptEvery(i);
     if (i + kPrefetchDistance < rows.size() && present(rows[i + kPrefetchDistance])) {
       __builtin_prefetch(&cells[static_cast<std::size_t>(rows[i + kPrefetchDistance])]);
     }
@@ -168,7 +171,10 @@ void Attribute::reserveCells(int count) {
 
 std::string Attribute::getName() const { return name; }
 
-void Attribute::setName(std::string newName) { name = std::move(newName); }
+void Attribute::setName(std::string newName) {
+  name = std::move(newName);
+  nameChanges.note();
+}
 
 std::string Attribute::getType() const { return type; }
 

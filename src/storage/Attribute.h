@@ -6,11 +6,17 @@
 // Attributes are values: a copy is independent of its source. Copies share
 // their cells until one of them is changed (copy on write), so copying a
 // column costs one step, whatever its length. Not thread-safe.
+//
+// Inside an interruptible section (types/Interruption.h) the gathering
+// addCells ends early when an interrupt is requested, by throwing
+// Interrupted, with part of the cells appended.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "storage/NameChangeCount.h"
 
 namespace minidb {
 
@@ -95,11 +101,17 @@ class Attribute {
   // twofold, so repeated bulk appends stay linear.
   std::vector<std::string>& ownCellsWithRoom(std::size_t added);
 
+  friend class Relation;
+  friend class NameIndex;
+
   // Null only in a moved-from attribute, which reads as having no cells.
   std::shared_ptr<std::vector<std::string>> values;
   std::string name;
   std::string type;
   bool key = false;
+  // Where the name index of the relation that holds this attribute counts
+  // its name's changes (see storage/NameIndex.h).
+  NameChangeCount nameChanges;
 };
 
 }  // namespace minidb

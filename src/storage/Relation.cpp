@@ -65,10 +65,22 @@ Attribute* Relation::findAttribute(const std::string& name) {
 }
 
 const Attribute* Relation::findAttribute(const std::string& name) const {
-  for (const Attribute& attribute : attributes) {
-    if (attribute.getName() == name) return &attribute;
-  }
-  return nullptr;
+  const int position = findAttributePosition(name);
+  return position < 0 ? nullptr : &attributes[static_cast<std::size_t>(position)];
+}
+
+int Relation::findAttributePosition(const std::string& name) const {
+  return attributeIndex.find(attributes, name);
+}
+
+std::vector<int> Relation::findAttributePositions(const std::string& name) const {
+  return attributeIndex.findAll(attributes, name);
+}
+
+const NameLookupCounts& Relation::nameLookupCounts() { return NameIndex::counts(); }
+
+void Relation::countTableNameChangesIn(std::uint64_t* count) const {
+  tableNameChanges.countIn(count);
 }
 
 Attribute* Relation::getAttributeByName(const std::string& name) {

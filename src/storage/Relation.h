@@ -8,6 +8,11 @@
 // exception is findAttribute (and getAttributeByName, which wraps it): it hands
 // out the relation's own attribute.
 //
+// Look-ups by name go through an index (storage/NameIndex.h): a few probes
+// each, whatever the number of attributes, and right even after a caller
+// renamed an attribute through the pointer a look-up handed out. Not
+// thread-safe: even a const look-up may build the index.
+//
 // Failures print a fixed message on standard output with no line end and
 // leave the relation unchanged.
 //
@@ -17,10 +22,13 @@
 // removes the cell at that position from every attribute that has one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "storage/Attribute.h"
+#include "storage/NameChangeCount.h"
+#include "storage/NameIndex.h"
 
 namespace minidb {
 
@@ -71,6 +79,21 @@ class Relation {
   Attribute* getAttributeByName(const std::string& name);
   const Attribute* getAttributeByName(const std::string& name) const;
 
+  // The position of the first attribute named `name`, or -1; prints nothing.
+  int findAttributePosition(const std::string& name) const;
+  // The positions of every attribute named `name`, in attribute order.
+  std::vector<int> findAttributePositions(const std::string& name) const;
+
+  // What this thread's look-ups by attribute name have cost so far.
+  static const NameLookupCounts& nameLookupCounts();
+
+  // For a catalog that finds relations by table name: from now on each
+  // change this relation's table name may undergo (the relation assigned to,
+  // or moved from) adds one to `*count`, which must outlive the relation or
+  // be replaced before it ends; nullptr stops the counting. Copies count
+  // nowhere.
+  void countTableNameChangesIn(std::uint64_t* count) const;
+
   // Gives the first attribute named `oldName` the name `newName`; prints the
   // message of getAttributeByName when none has that name.
   void renameAttribute(std::string oldName, std::string newName);
@@ -101,6 +124,10 @@ class Relation {
  private:
   std::string tableName;
   std::vector<Attribute> attributes;
+  // After the attributes: an assignment replaces them before the index
+  // forgets them.
+  NameIndex attributeIndex;
+  NameChangeCount tableNameChanges;
 };
 
 }  // namespace minidb

@@ -119,6 +119,30 @@ TEST(Catalog, DroppingATableMovesNoOtherAndKeepsTheirOrder) {
   EXPECT_EQ(names, (Names{"b", "d"}));
 }
 
+TEST(Catalog, FindsTablesByTheirNamesAsTheyAreNow) {
+  DBEngine engine;
+  for (const char* name : {"a", "b", "a", "c"}) engine.createTable(name, {column("x", {name})});
+  Relation* firstA = engine.getTableFromName("a");
+
+  // A table assigned to through the look-up's pointer takes the new name.
+  *engine.getTableFromName("b") = Relation("a2", {column("y", {"z"})});
+  EXPECT_EQ(engine.getTableFromName("b"), nullptr);
+  ASSERT_NE(engine.getTableFromName("a2"), nullptr);
+  EXPECT_EQ(engine.getTableFromName("a2")->getAttributeNames(), Names{"y"});
+  *engine.getTableFromName("c") = Relation("a");
+  EXPECT_EQ(engine.getTableFromName("a"), firstA);
+
+  // Dropping the first of a name uncovers the next one, in creation order.
+  EXPECT_TRUE(engine.dropTable("a"));
+  ASSERT_NE(engine.getTableFromName("a"), nullptr);
+  EXPECT_EQ(engine.getTableFromName("a")->getTuple(0), Names{"a"});
+  EXPECT_TRUE(engine.dropTable("a"));
+  EXPECT_EQ(engine.getTableFromName("a")->getSize(), 0);
+  EXPECT_TRUE(engine.dropTable("a"));
+  EXPECT_EQ(engine.getTableFromName("a"), nullptr);
+  EXPECT_EQ(engine.getRelations().size(), 1u);
+}
+
 TEST(Catalog, HoldsTheSampleTable) {
   DBEngine engine;
   createSampleTable(engine);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +113,55 @@ TEST_F(EndingTest, AStopSignalEndsAShellWhoseOutputNobodyReads) {
   EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
   EXPECT_EQ(result.standardError, "");
   EXPECT_TRUE(savedAStrictPrefixOf(joinLines(manyLines())));
+}
+
+// Whether `program` has ended (it is a zombie, not yet reaped) within
+// `limit`.
+bool endsWithin(const RunningProgram& program, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream stat("/proc/" + std::to_string(program.processId()) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t end = text.rfind(')');
+    if (end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'Z') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(EndingTest, ATerminationSignalStopsALongStatementAtOnceAndTheLogIsSaved) {
+  // A product of 9 * 10^6 tuples, which takes seconds to build and print.
+  std::string column = "x\n";
+  for (int i = 0; i < 3000; ++i) column += std::to_string(i) + "\n";
+  writeFile(directory / "a.csv", column);
+  writeFile(directory / "b.csv", "y" + column.substr(1));
+  const std::vector<std::string> lines = {".import a.csv a", ".import b.csv b",
+                                          "SHOW a PRODUCT b ;"};
+  struct Case {
+    std::string shell;
+    std::chrono::milliseconds limit;
+  };
+  // The sanitizers' own work at the end takes its time.
+  const Case cases[] = {{kUnsanitizedShell, std::chrono::milliseconds(2000)},
+                        {kShell, std::chrono::milliseconds(8000)}};
+  for (int signalNumber : {SIGTERM, SIGHUP}) {
+    for (const Case& c : cases) {
+      removeSaveFile();
+      ProgramOptions options;
+      options.pipeInput = true;
+      RunningProgram shell(c.shell, {}, directory.path(), options);
+      shell.type(joinLines({lines[0], lines[1]}));
+      shell.waitUntilInputIsTaken();
+      shell.type(joinLines({lines[2]}));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      shell.signal(signalNumber);
+      ASSERT_TRUE(endsWithin(shell, c.limit)) << c.shell << " " << signalNumber;
+      ProcessResult result = shell.wait();
+      EXPECT_EQ(result.exitStatus, 128 + signalNumber) << c.shell;
+      EXPECT_EQ(result.standardError, "-:3: Error: interrupted\n") << c.shell;
+      EXPECT_EQ(saveFile(), joinLines(lines)) << c.shell;
+    }
+  }
 }
 
 TEST_F(EndingTest, AFailedWriteToStandardOutputEndsTheReadingWithStatus2) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/CapturedOutput.h"
@@ -161,6 +163,81 @@ TEST_F(RelationTest, FindsAttributesSilentlyAndTheFoundOneOutlivesChangesToCells
   EXPECT_EQ(found->getSize(), 203);
   EXPECT_EQ(found->cells()[0], "2");
   EXPECT_EQ(relation.findAttribute("key"), found);
+}
+
+// Enough attributes that look-ups go through the index: n0 .. n11, with
+// "d" twice, at 4 and 9.
+Relation wideRelation() {
+  std::vector<Attribute> columns;
+  for (int k = 0; k < 12; ++k) {
+    columns.push_back(
+        column(k == 4 || k == 9 ? "d" : "n" + std::to_string(k), {std::to_string(k)}));
+  }
+  return Relation("wide", std::move(columns));
+}
+
+TEST_F(RelationTest, LookUpsStayRightWhateverChangesANameBehindTheRelation) {
+  struct Case {
+    std::string change;
+    std::function<void(Relation&)> apply;
+    // Each name and the position the look-up must give (-1: none).
+    std::vector<std::pair<std::string, int>> expected;
+  };
+  const Case cases[] = {
+      {"rename through the pointer",
+       [](Relation& r) { r.findAttribute("n3")->setName("new"); },
+       {{"n3", -1}, {"new", 3}, {"d", 4}}},
+      {"an earlier attribute takes a later one's name",
+       [](Relation& r) { r.findAttribute("n1")->setName("d"); },
+       {{"d", 1}, {"n1", -1}}},
+      {"the first of two names leaves it",
+       [](Relation& r) { r.findAttribute("d")->setName("e"); },
+       {{"d", 9}, {"e", 4}}},
+      {"assignment through the pointer",
+       [](Relation& r) { *r.findAttribute("n7") = column("n0", {"x"}); },
+       {{"n7", -1}, {"n0", 0}}},
+      {"moved from through the pointer",
+       [](Relation& r) {
+         Attribute taken = std::move(*r.attributeAt(11));
+         taken.setName("n11");
+       },
+       {{"n11", -1}, {"n10", 10}}},
+      {"renameAttribute",
+       [](Relation& r) { r.renameAttribute("n2", "n5"); },
+       {{"n5", 2}, {"n2", -1}}},
+      {"attributes inserted",
+       [](Relation& r) {
+         r.insertAttributes({column("n12", {"12"}), column("d", {"13"})});
+       },
+       {{"n12", 12}, {"d", 4}}},
+      {"assigned a copy of another relation",
+       [](Relation& r) { r = moarFood(); },
+       {{"n0", -1}, {"Lunch", 1}}},
+  };
+  for (const Case& c : cases) {
+    Relation relation = wideRelation();
+    // Looked up before the change, so that the index is built.
+    ASSERT_EQ(relation.findAttributePosition("d"), 4);
+    c.apply(relation);
+    for (const auto& [name, position] : c.expected) {
+      EXPECT_EQ(relation.findAttributePosition(name), position) << c.change << ": " << name;
+    }
+  }
+  EXPECT_EQ(output(), "");
+}
+
+TEST_F(RelationTest, LooksUpEveryAttributeOfANameAndCopiesIndexForThemselves) {
+  Relation relation = wideRelation();
+  EXPECT_EQ(relation.findAttributePositions("d"), (std::vector<int>{4, 9}));
+  EXPECT_EQ(relation.findAttributePositions("x"), std::vector<int>{});
+  EXPECT_EQ(moarFood().findAttributePositions("Lunch"), std::vector<int>{1});
+
+  Relation copy = relation;
+  copy.findAttribute("d")->setName("n0");
+  EXPECT_EQ(copy.findAttributePositions("n0"), (std::vector<int>{0, 4}));
+  EXPECT_EQ(relation.findAttributePositions("d"), (std::vector<int>{4, 9}));
+  EXPECT_EQ(relation.findAttributePositions("n0"), std::vector<int>{0});
+  EXPECT_EQ(copy.findAttribute("n0"), &copy.attributeList()[0]);
 }
 
 TEST_F(RelationTest, RenamesTheFirstAttributeOfAName) {
