@@ -17,7 +17,7 @@ namespace minidb::shell {
 
 namespace {
 
-constexpr const char* kHelp =
+constexpr const char* kStatementsHelp =
     "Statements, one per line, ended by \";\":\n"
     "  CREATE TABLE r ( a INTEGER , b VARCHAR(n) , ... ) [PRIMARY KEY ( a , ... )] ;\n"
     "  DROP TABLE r ;\n"
@@ -30,16 +30,7 @@ constexpr const char* kHelp =
     "  -- a comment\n"
     "Conditions: operand operand operator, with = == != < <= > >=.\n"
     "Expressions: SELECT ( cond ) t, PROJECT ( a , ... ) t, RENAME ( n , ... ) t,\n"
-    "  and t op t with op one of UNION DIFFERENCE INTERSECT PRODUCT JOIN.\n"
-    "Commands:\n"
-    "  .help                this text\n"
-    "  .tables              the relations' names\n"
-    "  .schema [r]          the CREATE TABLE statement of r, or of every relation\n"
-    "  .mode table|csv|tsv  how SHOW prints\n"
-    "  .import FILE r       a CSV file with a header line as the new relation r\n"
-    "  .export r FILE       r as a CSV file with a header line\n"
-    "  .dump                every relation as SQL, for the sqlite3 shell\n"
-    "  .read FILE           run FILE's lines as if typed\n";
+    "  and t op t with op one of UNION DIFFERENCE INTERSECT PRODUCT JOIN.\n";
 
 CommandResult refused(std::string error) {
   CommandResult result;
@@ -56,10 +47,27 @@ CommandResult printing(std::string text) {
 
 std::string noRelationNamed(const std::string& name) { return "no relation named " + name; }
 
-CommandResult schemas(const Database& database, const std::vector<std::string>& words) {
-  if (words.size() == 2) {
-    std::string schema = database.schema(words[1]);
-    if (schema.empty()) return refused(noRelationNamed(words[1]));
+// What a command is carried out on: its words (the command's name first),
+// the database and the settings it may change.
+struct CommandCall {
+  const std::vector<std::string>& words;
+  Database& database;
+  OutputMode& mode;
+};
+
+CommandResult help(const CommandCall& call);
+
+CommandResult tables(const CommandCall& call) {
+  std::string text;
+  for (const std::string& relation : call.database.relationNames()) text += relation + "\n";
+  return printing(std::move(text));
+}
+
+CommandResult schemas(const CommandCall& call) {
+  const Database& database = call.database;
+  if (call.words.size() == 2) {
+    std::string schema = database.schema(call.words[1]);
+    if (schema.empty()) return refused(noRelationNamed(call.words[1]));
     return printing(schema + "\n");
   }
   std::string text;
@@ -67,45 +75,49 @@ CommandResult schemas(const Database& database, const std::vector<std::string>& 
   return printing(std::move(text));
 }
 
-CommandResult setMode(const std::string& name, OutputMode& mode) {
+CommandResult setMode(const CommandCall& call) {
+  const std::string& name = call.words[1];
   if (name == "table") {
-    mode = OutputMode::kTable;
+    call.mode = OutputMode::kTable;
   } else if (name == "csv") {
-    mode = OutputMode::kCsv;
+    call.mode = OutputMode::kCsv;
   } else if (name == "tsv") {
-    mode = OutputMode::kTsv;
+    call.mode = OutputMode::kTsv;
   } else {
     return refused("unknown mode \"" + name + "\" (table, csv or tsv)");
   }
   return {};
 }
 
-CommandResult importCsv(Database& database, const std::string& path, const std::string& name) {
+CommandResult importCsv(const CommandCall& call) {
+  const std::string& path = call.words[1];
+  const std::string& name = call.words[2];
   // Checked first, so that a large file is not read only to be refused.
-  if (database.findRelation(name) != nullptr) {
+  if (call.database.findRelation(name) != nullptr) {
     return refused("a relation named " + name + " already exists");
   }
   std::string error;
   std::optional<Relation> relation = importCsvFile(path, name, error);
   if (!relation) return refused(std::move(error));
-  ExecuteResult added = database.addRelation(std::move(*relation));
+  ExecuteResult added = call.database.addRelation(std::move(*relation));
   if (!added.succeeded) return refused(std::move(added.error));
   return {};
 }
 
-CommandResult exportCsv(const Database& database, const std::string& name,
-                        const std::string& path) {
-  const Relation* relation = database.findRelation(name);
+CommandResult exportCsv(const CommandCall& call) {
+  const std::string& name = call.words[1];
+  const Relation* relation = call.database.findRelation(name);
   if (relation == nullptr) return refused(noRelationNamed(name));
   std::string error;
-  if (!exportCsvFile(*relation, path, error)) return refused(std::move(error));
+  if (!exportCsvFile(*relation, call.words[2], error)) return refused(std::move(error));
   return {};
 }
 
 // One transaction around the whole dump: a database on disk then writes it
 // once instead of once per INSERT, and a dump that fails halfway (a table
 // that already exists there) loads nothing.
-CommandResult dump(const Database& database) {
+CommandResult dump(const CommandCall& call) {
+  const Database& database = call.database;
   std::string text = "BEGIN TRANSACTION;\n";
   for (const std::string& name : database.relationNames()) {
     if (const Relation* relation = database.findRelation(name)) text += relationAsSql(*relation);
@@ -114,42 +126,57 @@ CommandResult dump(const Database& database) {
   return printing(std::move(text));
 }
 
-// The command's name, its argument words, and whether their number is right.
+// The file is run by the caller, which reads its lines as it reads its own.
+CommandResult read(const CommandCall& call) {
+  CommandResult result;
+  result.fileToRead = call.words[1];
+  return result;
+}
+
+// A command: its name, how many argument words it takes, how it is typed,
+// what it does (for .help) and the function that carries it out.
 struct Command {
   const char* name;
   std::size_t fewestArguments;
   std::size_t mostArguments;
   const char* usage;
+  const char* help;
+  CommandResult (*carryOut)(const CommandCall& call);
 };
 
 constexpr Command kCommands[] = {
-    {".help", 0, 0, ".help"},
-    {".tables", 0, 0, ".tables"},
-    {".schema", 0, 1, ".schema [r]"},
-    {".mode", 1, 1, ".mode table|csv|tsv"},
-    {".import", 2, 2, ".import FILE r"},
-    {".export", 2, 2, ".export r FILE"},
-    {".dump", 0, 0, ".dump"},
-    {".read", 1, 1, ".read FILE"},
+    {".help", 0, 0, ".help", "this text", help},
+    {".tables", 0, 0, ".tables", "the relations' names", tables},
+    {".schema", 0, 1, ".schema [r]", "the CREATE TABLE statement of r, or of every relation",
+     schemas},
+    {".mode", 1, 1, ".mode table|csv|tsv", "how SHOW prints", setMode},
+    {".import", 2, 2, ".import FILE r", "a CSV file with a header line as the new relation r",
+     importCsv},
+    {".export", 2, 2, ".export r FILE", "r as a CSV file with a header line", exportCsv},
+    {".dump", 0, 0, ".dump", "every relation as SQL, for the sqlite3 shell", dump},
+    {".read", 1, 1, ".read FILE", "run FILE's lines as if typed", read},
 };
 
-CommandResult carryOut(const std::vector<std::string>& words, Database& database,
-                       OutputMode& mode) {
-  const std::string& name = words.front();
-  if (name == ".help") return printing(kHelp);
-  if (name == ".tables") {
-    std::string text;
-    for (const std::string& relation : database.relationNames()) text += relation + "\n";
-    return printing(std::move(text));
+// The usages stand in a column this wide; a longer one has a line of its
+// own.
+constexpr std::size_t kUsageColumn = 21;
+
+void appendCommandHelp(std::string& text, const Command& command) {
+  std::string usage = std::string("  ") + command.usage;
+  if (usage.size() > kUsageColumn) {
+    usage += "\n";
+    usage.resize(usage.size() + kUsageColumn, ' ');
+  } else {
+    usage.resize(kUsageColumn, ' ');
   }
-  if (name == ".schema") return schemas(database, words);
-  if (name == ".mode") return setMode(words[1], mode);
-  if (name == ".import") return importCsv(database, words[1], words[2]);
-  if (name == ".export") return exportCsv(database, words[1], words[2]);
-  if (name == ".dump") return dump(database);
-  CommandResult read;
-  read.fileToRead = words[1];
-  return read;
+  text += usage + "  " + command.help + "\n";
+}
+
+CommandResult help(const CommandCall&) {
+  std::string text = kStatementsHelp;
+  text += "Commands:\n";
+  for (const Command& command : kCommands) appendCommandHelp(text, command);
+  return printing(std::move(text));
 }
 
 }  // namespace
@@ -178,7 +205,7 @@ CommandResult runShellCommand(const std::string& line, Database& database, Outpu
       if (arguments < command.fewestArguments || arguments > command.mostArguments) {
         return refused(std::string("usage: ") + command.usage);
       }
-      return carryOut(words, database, mode);
+      return command.carryOut(CommandCall{words, database, mode});
     }
     return refused("unknown command \"" + words.front() + "\" (.help lists the commands)");
   } catch (const std::bad_alloc&) {
