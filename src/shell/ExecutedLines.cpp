@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -47,30 +49,59 @@ LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& in
 }
 
 ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, Position where, int depth) {
-  if (isCommand(line)) {
-    CommandResult command = runShellCommand(line, db, mode);
-    if (!command.succeeded) return refuse(where, command.error);
-    std::cout << command.printed;
-    if (command.fileToRead.empty()) return Next::kGoOn;
-    if (depth == kDeepestRead) {
-      return refuse(where, ".read goes at most " + std::to_string(kDeepestRead) + " files deep");
-    }
-    return readFile(command.fileToRead, where, depth + 1);
+  Next next =
+      isCommand(line) ? carryOutCommand(line, where, depth) : carryOutStatement(line, where);
+  // What a .once named is written once the statement or command after it
+  // has printed.
+  std::string error;
+  if (!printed.finishedOne(depth, error)) {
+    Next refusal = refuse(where, error);
+    if (next == Next::kGoOn) next = refusal;
   }
+  return next;
+}
 
-  ExecuteResult result = db.executeUnlogged(line);
-  if (!result.succeeded) {
-    Next next = refuse(where, result.error);
-    return next == Next::kGoOn && result.exit ? Next::kExit : next;
-  }
-  if (result.shown) {
-    try {
-      std::cout << formatShown(*result.shown, mode);
-    } catch (const std::bad_alloc&) {
-      return refuse(where, "out of memory");
+ExecutedLines::Next ExecutedLines::carryOutCommand(const std::string& line, Position where,
+                                                   int depth) {
+  CommandResult command = runShellCommand(line, db, settings);
+  if (!command.succeeded) return refuse(where, command.error);
+  printed.print(command.printed);
+  if (command.switchOutput) {
+    std::string error;
+    if (!printed.switchTo(command.switchOutput->path, command.switchOutput->once, depth, error)) {
+      return refuse(where, error);
     }
   }
-  return result.exit ? Next::kExit : Next::kGoOn;
+  if (command.exit) return Next::kExit;
+  if (command.fileToRead.empty()) return Next::kGoOn;
+  if (depth == kDeepestRead) {
+    return refuse(where, ".read goes at most " + std::to_string(kDeepestRead) + " files deep");
+  }
+  return readFile(command.fileToRead, where, depth + 1);
+}
+
+ExecutedLines::Next ExecutedLines::carryOutStatement(const std::string& line, Position where) {
+  const auto start = std::chrono::steady_clock::now();
+  ExecuteResult result = db.executeUnlogged(line);
+  Next next = result.exit ? Next::kExit : Next::kGoOn;
+  if (!result.succeeded) {
+    Next refusal = refuse(where, result.error);
+    if (refusal != Next::kGoOn) next = refusal;
+  } else if (result.shown) {
+    try {
+      printed.printRelation(*result.shown, settings.output);
+    } catch (const std::bad_alloc&) {
+      next = refuse(where, "out of memory");
+    }
+  }
+  if (settings.timer) {
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    char text[64];
+    std::snprintf(text, sizeof text, "Time: %.3f ms\n", took.count());
+    out.flush();
+    std::cerr << text << std::flush;
+  }
+  return next;
 }
 
 ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position where, int depth) {
@@ -107,6 +138,14 @@ ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position wh
         return next;
     }
   }
+}
+
+bool ExecutedLines::closeOutput() {
+  std::string error;
+  if (printed.close(error)) return true;
+  out.flush();
+  std::cerr << "minidb-shell: " << error << std::endl;
+  return false;
 }
 
 ExecutedLines::Next ExecutedLines::stopped() const {

@@ -8,9 +8,9 @@
 
 #include "database/Database.h"
 #include "formats/CsvImport.h"
+#include "formats/OutputMode.h"
 #include "formats/RelationText.h"
 #include "formats/SqlDump.h"
-#include "formats/TablePrinter.h"
 #include "interpreter/Parserv4.h"
 
 namespace minidb::shell {
@@ -52,10 +52,16 @@ std::string noRelationNamed(const std::string& name) { return "no relation named
 struct CommandCall {
   const std::vector<std::string>& words;
   Database& database;
-  OutputMode& mode;
+  ShellSettings& settings;
 };
 
 CommandResult help(const CommandCall& call);
+
+CommandResult quit(const CommandCall&) {
+  CommandResult result;
+  result.exit = true;
+  return result;
+}
 
 CommandResult tables(const CommandCall& call) {
   std::string text;
@@ -77,17 +83,39 @@ CommandResult schemas(const CommandCall& call) {
 
 CommandResult setMode(const CommandCall& call) {
   const std::string& name = call.words[1];
-  if (name == "table") {
-    call.mode = OutputMode::kTable;
-  } else if (name == "csv") {
-    call.mode = OutputMode::kCsv;
-  } else if (name == "tsv") {
-    call.mode = OutputMode::kTsv;
-  } else {
-    return refused("unknown mode \"" + name + "\" (table, csv or tsv)");
+  std::optional<OutputMode> mode = outputModeNamed(name);
+  if (!mode) {
+    return refused("unknown mode \"" + name + "\" (" + std::string(kOutputModeNames) + ")");
   }
+  call.settings.output.mode = *mode;
   return {};
 }
+
+// Reads the word of .headers or .timer into `setting`.
+CommandResult setOnOrOff(const CommandCall& call, bool& setting) {
+  const std::string& word = call.words[1];
+  if (word != "on" && word != "off") {
+    return refused(call.words[0] + " takes on or off, not \"" + word + "\"");
+  }
+  setting = word == "on";
+  return {};
+}
+
+CommandResult setHeaders(const CommandCall& call) {
+  return setOnOrOff(call, call.settings.output.headers);
+}
+
+CommandResult setTimer(const CommandCall& call) { return setOnOrOff(call, call.settings.timer); }
+
+CommandResult switchOutput(const std::vector<std::string>& words, bool once) {
+  CommandResult result;
+  result.switchOutput = OutputSwitch{words.size() > 1 ? words[1] : std::string(), once};
+  return result;
+}
+
+CommandResult output(const CommandCall& call) { return switchOutput(call.words, false); }
+
+CommandResult once(const CommandCall& call) { return switchOutput(call.words, true); }
 
 CommandResult importCsv(const CommandCall& call) {
   const std::string& path = call.words[1];
@@ -134,27 +162,51 @@ CommandResult read(const CommandCall& call) {
 }
 
 // A command: its name, how many argument words it takes, how it is typed,
-// what it does (for .help) and the function that carries it out.
+// what it does (a line for .help's list) and more for .help about it, and
+// the function that carries it out.
 struct Command {
   const char* name;
   std::size_t fewestArguments;
   std::size_t mostArguments;
   const char* usage;
   const char* help;
+  const char* details;
   CommandResult (*carryOut)(const CommandCall& call);
 };
 
 constexpr Command kCommands[] = {
-    {".help", 0, 0, ".help", "this text", help},
-    {".tables", 0, 0, ".tables", "the relations' names", tables},
-    {".schema", 0, 1, ".schema [r]", "the CREATE TABLE statement of r, or of every relation",
+    {".help", 0, 1, ".help [COMMAND]", "this list; with a COMMAND, what it does", "", help},
+    {".quit", 0, 0, ".quit", "ends the session, as EXIT ; does", "", quit},
+    {".exit", 0, 0, ".exit", "ends the session, as EXIT ; does", "", quit},
+    {".tables", 0, 0, ".tables", "the relations' names", "", tables},
+    {".schema", 0, 1, ".schema [r]", "the CREATE TABLE statement of r, or of every relation", "",
      schemas},
-    {".mode", 1, 1, ".mode table|csv|tsv", "how SHOW prints", setMode},
-    {".import", 2, 2, ".import FILE r", "a CSV file with a header line as the new relation r",
+    {".mode", 1, 1, ".mode table|box|markdown|csv|tsv|list|line|json", "how SHOW prints",
+     "  table     names, a rule, one line per tuple, then the count (at first)\n"
+     "  box       the same cells drawn with box-drawing characters, then the count\n"
+     "  markdown  a GitHub table\n"
+     "  csv       RFC 4180, CRLF line ends\n"
+     "  tsv       tab-separated, with \\t, \\n and \\\\ for a tab, a line break, a backslash\n"
+     "  list      fields separated by |\n"
+     "  line      each value on a line of its own, as name = value\n"
+     "  json      an array of objects, one per tuple\n",
+     setMode},
+    {".headers", 1, 1, ".headers on|off", "the line of names in csv, tsv and list (on at first)",
+     "", setHeaders},
+    {".output", 0, 1, ".output [FILE]",
+     "output to FILE (replaced whole), or back to standard output",
+     "  FILE is replaced whole once the output goes elsewhere: at the next .output\n"
+     "  or at the end of the session.\n",
+     output},
+    {".once", 1, 1, ".once FILE", "as .output FILE, for the next statement or command only", "",
+     once},
+    {".timer", 1, 1, ".timer on|off", "after each statement, its time on standard error", "",
+     setTimer},
+    {".import", 2, 2, ".import FILE r", "a CSV file with a header line as the new relation r", "",
      importCsv},
-    {".export", 2, 2, ".export r FILE", "r as a CSV file with a header line", exportCsv},
-    {".dump", 0, 0, ".dump", "every relation as SQL, for the sqlite3 shell", dump},
-    {".read", 1, 1, ".read FILE", "run FILE's lines as if typed", read},
+    {".export", 2, 2, ".export r FILE", "r as a CSV file with a header line", "", exportCsv},
+    {".dump", 0, 0, ".dump", "every relation as SQL, for the sqlite3 shell", "", dump},
+    {".read", 1, 1, ".read FILE", "run FILE's lines as if typed", "", read},
 };
 
 // The usages stand in a column this wide; a longer one has a line of its
@@ -172,42 +224,47 @@ void appendCommandHelp(std::string& text, const Command& command) {
   text += usage + "  " + command.help + "\n";
 }
 
-CommandResult help(const CommandCall&) {
+const Command* findCommand(const std::string& name) {
+  for (const Command& command : kCommands) {
+    if (name == command.name) return &command;
+  }
+  return nullptr;
+}
+
+std::string unknownCommand(const std::string& name) {
+  return "unknown command \"" + name + "\" (.help lists the commands)";
+}
+
+CommandResult help(const CommandCall& call) {
+  if (call.words.size() == 2) {
+    // ".help mode" or ".help .mode".
+    const std::string& word = call.words[1];
+    const Command* command = findCommand(word.starts_with('.') ? word : "." + word);
+    if (command == nullptr) return refused(unknownCommand(word));
+    return printing(std::string(command->usage) + "\n  " + command->help + "\n" + command->details);
+  }
   std::string text = kStatementsHelp;
-  text += "Commands:\n";
+  text += "Commands (.help COMMAND tells more):\n";
   for (const Command& command : kCommands) appendCommandHelp(text, command);
   return printing(std::move(text));
 }
 
 }  // namespace
 
-std::string formatShown(const Relation& relation, OutputMode mode) {
-  switch (mode) {
-    case OutputMode::kCsv:
-      return relationAsCsv(relation);
-    case OutputMode::kTsv:
-      return relationAsTsv(relation);
-    case OutputMode::kTable:
-      break;
-  }
-  return formatTable(relation);
-}
-
-CommandResult runShellCommand(const std::string& line, Database& database, OutputMode& mode) {
+CommandResult runShellCommand(const std::string& line, Database& database,
+                              ShellSettings& settings) {
   try {
     // A file name is handed to the system as a C string, which would end it
     // at a NUL byte and name another file.
     if (line.find('\0') != std::string::npos) return refused("a command cannot hold a NUL byte");
     std::vector<std::string> words = splitTokens(line);
-    for (const Command& command : kCommands) {
-      if (words.front() != command.name) continue;
-      std::size_t arguments = words.size() - 1;
-      if (arguments < command.fewestArguments || arguments > command.mostArguments) {
-        return refused(std::string("usage: ") + command.usage);
-      }
-      return command.carryOut(CommandCall{words, database, mode});
+    const Command* command = findCommand(words.front());
+    if (command == nullptr) return refused(unknownCommand(words.front()));
+    std::size_t arguments = words.size() - 1;
+    if (arguments < command->fewestArguments || arguments > command->mostArguments) {
+      return refused(std::string("usage: ") + command->usage);
     }
-    return refused("unknown command \"" + words.front() + "\" (.help lists the commands)");
+    return command->carryOut(CommandCall{words, database, settings});
   } catch (const std::bad_alloc&) {
     return refused("out of memory");
   }
