@@ -36,5 +36,6 @@ void registerParseBenchmarks(const RunMode& mode);
 void registerFileBenchmarks(const RunMode& mode);
 void registerExecuteBenchmarks(const RunMode& mode);
 void registerQueryBenchmarks(const RunMode& mode);
+void registerFormatBenchmarks(const RunMode& mode);
 
 }  // namespace minidb::bench
