@@ -11,7 +11,7 @@
 #include "formats/OutputMode.h"
 #include "formats/RelationText.h"
 #include "formats/SqlDump.h"
-#include "interpreter/Parserv4.h"
+#include "shell/CommandWords.h"
 
 namespace minidb::shell {
 
@@ -257,7 +257,10 @@ CommandResult runShellCommand(const std::string& line, Database& database,
     // A file name is handed to the system as a C string, which would end it
     // at a NUL byte and name another file.
     if (line.find('\0') != std::string::npos) return refused("a command cannot hold a NUL byte");
-    std::vector<std::string> words = splitTokens(line);
+    std::string error;
+    std::optional<std::vector<std::string>> split = commandWords(line, error);
+    if (!split) return refused(std::move(error));
+    const std::vector<std::string>& words = *split;
     const Command* command = findCommand(words.front());
     if (command == nullptr) return refused(unknownCommand(words.front()));
     std::size_t arguments = words.size() - 1;

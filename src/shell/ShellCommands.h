@@ -4,7 +4,8 @@
 // through Database's interface. Each command's usage and help stand beside
 // it in one table, which .help lists.
 //
-// Arguments are separated by blanks.
+// Arguments are separated by blanks; one in double quotes may hold blanks
+// (shell/CommandWords.h).
 #pragma once
 
 #include <optional>

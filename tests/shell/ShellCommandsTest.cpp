@@ -54,6 +54,11 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
       {{".once"}, "", "-:6: Error: usage: .once FILE\n"},
       {{".output a b"}, "", "-:6: Error: usage: .output [FILE]\n"},
       {{".quit now"}, "", "-:6: Error: usage: .quit\n"},
+      {{".read \"my file"}, "", "-:6: Error: the quote of word 2 is not closed\n"},
+      {{".read \"my\"file"}, "", "-:6: Error: word 2 goes on after its closing quote\n"},
+      {{".read \"my file.txt\""},
+       "",
+       "-:6: Error: cannot open my file.txt: No such file or directory\n"},
       {{".mode tsv", "SHOW owners ;"}, "owner\tpet\nO\"Neil\tJoe\n", ""},
       {{".mode csv", ".mode table", "SHOW owners ;"},
        " owner  | pet\n--------+-----\n O\"Neil | Joe\n(1 row)\n",
@@ -133,14 +138,15 @@ TEST_F(ShellTest, OutputAndOnceSendWhatIsPrintedToAFile) {
   // Inside a .read, a .once takes the next line of that file.
   writeScript("inner.txt", {".once inner.out", ".tables", "SHOW owners ;"});
   std::vector<std::string> lines = kCatalog;
-  lines.insert(lines.end(),
-               {".output all.txt", ".tables", "SHOW owners ;", ".output", ".once once.txt",
-                ".schema owners", ".tables", ".read inner.txt", ".output last.txt", ".tables"});
+  lines.insert(lines.end(), {".output all.txt", ".tables", "SHOW owners ;", ".output",
+                             ".once \"once \"\"1\"\".txt\"", ".schema owners", ".tables",
+                             ".read inner.txt", ".output last.txt", ".tables"});
   ProcessResult shell = run({}, joinLines(lines));
   EXPECT_EQ(shell.exitStatus, 0) << shell.standardError;
   EXPECT_EQ(shell.standardOutput, names + owners);
   EXPECT_EQ(readFile(directory / "all.txt"), names + owners);
-  EXPECT_EQ(readFile(directory / "once.txt"),
+  // A quoted word may hold blanks, and "" stands for a quote.
+  EXPECT_EQ(readFile(directory / "once \"1\".txt"),
             "CREATE TABLE owners ( owner VARCHAR(9) , pet VARCHAR(20) ) ;\n");
   EXPECT_EQ(readFile(directory / "inner.out"), names);
   // Written at the end of the session.
