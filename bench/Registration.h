@@ -37,5 +37,6 @@ void registerFileBenchmarks(const RunMode& mode);
 void registerExecuteBenchmarks(const RunMode& mode);
 void registerQueryBenchmarks(const RunMode& mode);
 void registerWideRelationBenchmarks(const RunMode& mode);
+void registerFormatBenchmarks(const RunMode& mode);
 
 }  // namespace minidb::bench

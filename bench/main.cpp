@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   minidb::bench::registerExecuteBenchmarks(mode);
   minidb::bench::registerQueryBenchmarks(mode);
   minidb::bench::registerWideRelationBenchmarks(mode);
+  minidb::bench::registerFormatBenchmarks(mode);
   std::size_t ran = benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return ran == 0 || minidb::bench::anyRunFailed() ? 1 : 0;

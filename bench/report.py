@@ -36,6 +36,7 @@ CASES = (
     + [f"add_relation/{n}" for n in (10000, 1000000)]
     + ["query_select/1000000"]
     + ["wide_relation/100000"]
+    + ["format_table/1000000", "format_box/1000000"]
 )
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

@@ -7,9 +7,10 @@
 //   (1 row)
 //
 // Each column is as wide as its widest cell or name, counted in characters
-// (UTF-8 code points: every byte that does not continue a sequence). Names
+// (UTF-8 code points, a byte that is not valid UTF-8 counting as one). Names
 // and text cells stand left, the cells of an INTEGER attribute right; no
-// line ends in blanks. Every line ends with "\n".
+// line ends in blanks. Every line ends with "\n". This is the table mode of
+// formats/OutputMode.h, which prints the other modes too.
 #pragma once
 
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -48,48 +50,77 @@ LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& in
 }
 
 ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, Position where, int depth) {
-  if (isCommand(line)) {
-    // What the lines before printed goes first: `.export r /dev/stdout`
-    // writes straight into standard output.
-    out.flush();
-    CommandResult command = runShellCommand(line, db, mode);
-    // Interrupted at the prompt, the command is refused; otherwise the
-    // signal ends the session.
-    if (command.interrupted && stopped() == Next::kStopped) return Next::kStopped;
-    if (!command.succeeded) {
-      Next next = refuse(where, command.error);
-      return interruptRequested() ? Next::kStopped : next;
-    }
-    std::cout << command.printed;
-    if (!command.notices.empty()) {
-      out.flush();
-      std::cerr << command.notices << std::flush;
-    }
-    if (command.fileToRead.empty()) return Next::kGoOn;
-    if (depth == kDeepestRead) {
-      return refuse(where, ".read goes at most " + std::to_string(kDeepestRead) + " files deep");
-    }
-    return readFile(command.fileToRead, where, depth + 1);
+  Next next =
+      isCommand(line) ? carryOutCommand(line, where, depth) : carryOutStatement(line, where);
+  // What a .once named is written once the statement or command after it
+  // has printed.
+  std::string error;
+  if (!printed.finishedOne(depth, error)) {
+    Next refusal = refuse(where, error);
+    if (next == Next::kGoOn) next = refusal;
   }
+  return next;
+}
 
-  ExecuteResult result = db.executeUnlogged(line);
-  if (!result.succeeded) {
-    Next next = refuse(where, result.error);
-    if (interruptRequested()) return Next::kStopped;
-    return next == Next::kGoOn && result.exit ? Next::kExit : next;
+ExecutedLines::Next ExecutedLines::carryOutCommand(const std::string& line, Position where,
+                                                   int depth) {
+  // What the lines before printed goes first: `.export r /dev/stdout`
+  // writes straight into standard output.
+  out.flush();
+  CommandResult command = runShellCommand(line, db, settings);
+  // Interrupted at the prompt, the command is refused; otherwise the
+  // signal ends the session.
+  if (command.interrupted && stopped() == Next::kStopped) return Next::kStopped;
+  if (!command.succeeded) {
+    Next next = refuse(where, command.error);
+    return interruptRequested() ? Next::kStopped : next;
   }
-  if (result.shown) {
+  printed.print(command.printed);
+  if (!command.notices.empty()) {
+    out.flush();
+    std::cerr << command.notices << std::flush;
+  }
+  if (command.switchOutput) {
+    std::string error;
+    if (!printed.switchTo(command.switchOutput->path, command.switchOutput->once, depth, error)) {
+      return refuse(where, error);
+    }
+  }
+  if (command.exit) return Next::kExit;
+  if (command.fileToRead.empty()) return Next::kGoOn;
+  if (depth == kDeepestRead) {
+    return refuse(where, ".read goes at most " + std::to_string(kDeepestRead) + " files deep");
+  }
+  return readFile(command.fileToRead, where, depth + 1);
+}
+
+ExecutedLines::Next ExecutedLines::carryOutStatement(const std::string& line, Position where) {
+  const auto start = std::chrono::steady_clock::now();
+  ExecuteResult result = db.executeUnlogged(line);
+  Next next = result.exit ? Next::kExit : Next::kGoOn;
+  if (!result.succeeded) {
+    Next refusal = refuse(where, result.error);
+    if (interruptRequested()) return Next::kStopped;
+    if (refusal != Next::kGoOn) next = refusal;
+  } else if (result.shown) {
     const InterruptibleSection interruptible;
     try {
-      std::cout << formatShown(*result.shown, mode);
+      printed.printRelation(*result.shown, settings.output);
     } catch (const std::bad_alloc&) {
-      return refuse(where, "out of memory");
+      next = refuse(where, "out of memory");
     } catch (const Interrupted&) {
       refuse(where, "interrupted");
       return Next::kStopped;
     }
   }
-  return result.exit ? Next::kExit : Next::kGoOn;
+  if (settings.timer) {
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    char text[64];
+    std::snprintf(text, sizeof text, "Time: %.3f ms\n", took.count());
+    out.flush();
+    std::cerr << text << std::flush;
+  }
+  return next;
 }
 
 ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position where, int depth) {
@@ -126,6 +157,14 @@ ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position wh
         return next;
     }
   }
+}
+
+bool ExecutedLines::closeOutput() {
+  std::string error;
+  if (printed.close(error)) return true;
+  out.flush();
+  std::cerr << "minidb-shell: " << error << std::endl;
+  return false;
 }
 
 ExecutedLines::Next ExecutedLines::stopped() const {

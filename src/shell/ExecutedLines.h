@@ -1,7 +1,9 @@
 // Execute mode: each line the session reads is logged and then carried out
 // by a Database. Statements go to Database::executeUnlogged, commands (a
-// first character ".") to runShellCommand; SHOW's relation is printed on
-// standard output as the current .mode says, and each refusal on standard
+// first character ".") to runShellCommand; SHOW's relation is printed as the
+// current .mode says, on standard output or where .output and .once send it
+// (shell/PrintTarget.h), with its time after it under .timer, and each
+// refusal on standard
 // error as "FILE:LINE: Error: ..." ("-" for standard input, nothing before
 // "Error:" for a line typed at a terminal). `.read FILE` runs FILE's lines
 // unlogged, up to kDeepestRead files deep, errors naming FILE and its line;
@@ -11,6 +13,7 @@
 
 #include <string>
 
+#include "shell/PrintTarget.h"
 #include "shell/Session.h"
 #include "shell/ShellCommands.h"
 #include "shell/ShellOutput.h"
@@ -35,6 +38,10 @@ class ExecutedLines : public LineHandler {
   // Whether any line so far was refused, in any file.
   bool anyFailed() const { return failed; }
 
+  // At the end of the session: writes the file that .output named, if any.
+  // False, with the reason on standard error, when it could not be written.
+  bool closeOutput();
+
  private:
   enum class Next { kGoOn, kExit, kBail, kInterrupted, kStopped, kOutputFailed };
 
@@ -48,6 +55,8 @@ class ExecutedLines : public LineHandler {
 
   // Carries out `line`, read at `where`, inside `depth` files of .read.
   Next carryOut(const std::string& line, Position where, int depth);
+  Next carryOutCommand(const std::string& line, Position where, int depth);
+  Next carryOutStatement(const std::string& line, Position where);
   // Runs the lines of the file `name`, named by a .read at `where`.
   Next readFile(const std::string& name, Position where, int depth);
   // What a stop signal that ended a .read means: at the prompt a SIGINT ends
@@ -61,7 +70,8 @@ class ExecutedLines : public LineHandler {
   bool bail;
   bool interactive;
   bool failed = false;
-  OutputMode mode = OutputMode::kTable;
+  ShellSettings settings;
+  PrintTarget printed;
 };
 
 }  // namespace minidb::shell

@@ -9,11 +9,10 @@
 
 #include "database/Database.h"
 #include "formats/CsvImport.h"
+#include "formats/OutputMode.h"
 #include "formats/RelationText.h"
 #include "formats/SqlDump.h"
-#include "formats/TablePrinter.h"
-#include "interpreter/Parserv4.h"
-#include "io/WholeFile.h"
+#include "shell/CommandWords.h"
 #include "shell/InputFile.h"
 #include "types/Interruption.h"
 
@@ -21,7 +20,7 @@ namespace minidb::shell {
 
 namespace {
 
-constexpr const char* kHelp =
+constexpr const char* kStatementsHelp =
     "Statements, one per line, ended by \";\":\n"
     "  CREATE TABLE r ( a INTEGER , b VARCHAR(n) , ... ) [PRIMARY KEY ( a , ... )] ;\n"
     "  DROP TABLE r ;\n"
@@ -34,18 +33,7 @@ constexpr const char* kHelp =
     "  -- a comment\n"
     "Conditions: operand operand operator, with = == != < <= > >=.\n"
     "Expressions: SELECT ( cond ) t, PROJECT ( a , ... ) t, RENAME ( n , ... ) t,\n"
-    "  and t op t with op one of UNION DIFFERENCE INTERSECT PRODUCT JOIN.\n"
-    "Commands:\n"
-    "  .help                this text\n"
-    "  .tables              the relations' names\n"
-    "  .schema [r]          the CREATE TABLE statement of r, or of every relation\n"
-    "  .mode table|csv|tsv  how SHOW prints\n"
-    "  .import [--csv|--tsv] FILE r\n"
-    "                       a CSV or TSV file with a header line as the new\n"
-    "                       relation r (TSV for FILE ending in .tsv or .tab)\n"
-    "  .export r FILE       r as a CSV file with a header line\n"
-    "  .dump                every relation as SQL, for the sqlite3 shell\n"
-    "  .read FILE           run FILE's lines as if typed\n";
+    "  and t op t with op one of UNION DIFFERENCE INTERSECT PRODUCT JOIN.\n";
 
 CommandResult refused(std::string error) {
   CommandResult result;
@@ -62,10 +50,33 @@ CommandResult printing(std::string text) {
 
 std::string noRelationNamed(const std::string& name) { return "no relation named " + name; }
 
-CommandResult schemas(const Database& database, const std::vector<std::string>& words) {
-  if (words.size() == 2) {
-    std::string schema = database.schema(words[1]);
-    if (schema.empty()) return refused(noRelationNamed(words[1]));
+// What a command is carried out on: its words (the command's name first),
+// the database and the settings it may change.
+struct CommandCall {
+  const std::vector<std::string>& words;
+  Database& database;
+  ShellSettings& settings;
+};
+
+CommandResult help(const CommandCall& call);
+
+CommandResult quit(const CommandCall&) {
+  CommandResult result;
+  result.exit = true;
+  return result;
+}
+
+CommandResult tables(const CommandCall& call) {
+  std::string text;
+  for (const std::string& relation : call.database.relationNames()) text += relation + "\n";
+  return printing(std::move(text));
+}
+
+CommandResult schemas(const CommandCall& call) {
+  const Database& database = call.database;
+  if (call.words.size() == 2) {
+    std::string schema = database.schema(call.words[1]);
+    if (schema.empty()) return refused(noRelationNamed(call.words[1]));
     return printing(schema + "\n");
   }
   std::string text;
@@ -73,21 +84,46 @@ CommandResult schemas(const Database& database, const std::vector<std::string>& 
   return printing(std::move(text));
 }
 
-CommandResult setMode(const std::string& name, OutputMode& mode) {
-  if (name == "table") {
-    mode = OutputMode::kTable;
-  } else if (name == "csv") {
-    mode = OutputMode::kCsv;
-  } else if (name == "tsv") {
-    mode = OutputMode::kTsv;
-  } else {
-    return refused("unknown mode \"" + name + "\" (table, csv or tsv)");
+CommandResult setMode(const CommandCall& call) {
+  const std::string& name = call.words[1];
+  std::optional<OutputMode> mode = outputModeNamed(name);
+  if (!mode) {
+    return refused("unknown mode \"" + name + "\" (" + std::string(kOutputModeNames) + ")");
   }
+  call.settings.output.mode = *mode;
   return {};
 }
 
+// Reads the word of .headers or .timer into `setting`.
+CommandResult setOnOrOff(const CommandCall& call, bool& setting) {
+  const std::string& word = call.words[1];
+  if (word != "on" && word != "off") {
+    return refused(call.words[0] + " takes on or off, not \"" + word + "\"");
+  }
+  setting = word == "on";
+  return {};
+}
+
+CommandResult setHeaders(const CommandCall& call) {
+  return setOnOrOff(call, call.settings.output.headers);
+}
+
+CommandResult setTimer(const CommandCall& call) { return setOnOrOff(call, call.settings.timer); }
+
+CommandResult switchOutput(const std::vector<std::string>& words, bool once) {
+  CommandResult result;
+  result.switchOutput = OutputSwitch{words.size() > 1 ? words[1] : std::string(), once};
+  return result;
+}
+
+CommandResult output(const CommandCall& call) { return switchOutput(call.words, false); }
+
+CommandResult once(const CommandCall& call) { return switchOutput(call.words, true); }
+
 // .import [--csv|--tsv] FILE r: the words after ".import".
-CommandResult importFile(Database& database, std::vector<std::string> arguments) {
+CommandResult importFile(const CommandCall& call) {
+  std::vector<std::string> arguments(call.words.begin() + 1, call.words.end());
+  Database& database = call.database;
   std::optional<TextFormat> format;
   if (arguments.front().starts_with("--")) {
     if (arguments.front() == "--csv") {
@@ -135,19 +171,20 @@ CommandResult importFile(Database& database, std::vector<std::string> arguments)
   return result;
 }
 
-CommandResult exportCsv(const Database& database, const std::string& name,
-                        const std::string& path) {
-  const Relation* relation = database.findRelation(name);
+CommandResult exportCsv(const CommandCall& call) {
+  const std::string& name = call.words[1];
+  const Relation* relation = call.database.findRelation(name);
   if (relation == nullptr) return refused(noRelationNamed(name));
   std::string error;
-  if (!exportCsvFile(*relation, path, error)) return refused(std::move(error));
+  if (!exportCsvFile(*relation, call.words[2], error)) return refused(std::move(error));
   return {};
 }
 
 // One transaction around the whole dump: a database on disk then writes it
 // once instead of once per INSERT, and a dump that fails halfway (a table
 // that already exists there) loads nothing.
-CommandResult dump(const Database& database) {
+CommandResult dump(const CommandCall& call) {
+  const Database& database = call.database;
   std::string text = "BEGIN TRANSACTION;\n";
   for (const std::string& name : database.relationNames()) {
     if (const Relation* relation = database.findRelation(name)) text += relationAsSql(*relation);
@@ -156,74 +193,122 @@ CommandResult dump(const Database& database) {
   return printing(std::move(text));
 }
 
-// The command's name, its argument words, and whether their number is right.
+// The file is run by the caller, which reads its lines as it reads its own.
+CommandResult read(const CommandCall& call) {
+  CommandResult result;
+  result.fileToRead = call.words[1];
+  return result;
+}
+
+// A command: its name, how many argument words it takes, how it is typed,
+// what it does (a line for .help's list) and more for .help about it, and
+// the function that carries it out.
 struct Command {
   const char* name;
   std::size_t fewestArguments;
   std::size_t mostArguments;
   const char* usage;
+  const char* help;
+  const char* details;
+  CommandResult (*carryOut)(const CommandCall& call);
 };
 
 constexpr Command kCommands[] = {
-    {".help", 0, 0, ".help"},
-    {".tables", 0, 0, ".tables"},
-    {".schema", 0, 1, ".schema [r]"},
-    {".mode", 1, 1, ".mode table|csv|tsv"},
-    {".import", 2, 3, ".import [--csv|--tsv] FILE r"},
-    {".export", 2, 2, ".export r FILE"},
-    {".dump", 0, 0, ".dump"},
-    {".read", 1, 1, ".read FILE"},
+    {".help", 0, 1, ".help [COMMAND]", "this list; with a COMMAND, what it does", "", help},
+    {".quit", 0, 0, ".quit", "ends the session, as EXIT ; does", "", quit},
+    {".exit", 0, 0, ".exit", "ends the session, as EXIT ; does", "", quit},
+    {".tables", 0, 0, ".tables", "the relations' names", "", tables},
+    {".schema", 0, 1, ".schema [r]", "the CREATE TABLE statement of r, or of every relation", "",
+     schemas},
+    {".mode", 1, 1, ".mode table|box|markdown|csv|tsv|list|line|json", "how SHOW prints",
+     "  table     names, a rule, one line per tuple, then the count (at first)\n"
+     "  box       the same cells drawn with box-drawing characters, then the count\n"
+     "  markdown  a GitHub table\n"
+     "  csv       RFC 4180, CRLF line ends\n"
+     "  tsv       tab-separated, with \\t, \\n and \\\\ for a tab, a line break, a backslash\n"
+     "  list      fields separated by |\n"
+     "  line      each value on a line of its own, as name = value\n"
+     "  json      an array of objects, one per tuple\n",
+     setMode},
+    {".headers", 1, 1, ".headers on|off", "the line of names in csv, tsv and list (on at first)",
+     "", setHeaders},
+    {".output", 0, 1, ".output [FILE]",
+     "output to FILE (replaced whole), or back to standard output",
+     "  FILE is replaced whole once the output goes elsewhere: at the next .output\n"
+     "  or at the end of the session.\n",
+     output},
+    {".once", 1, 1, ".once FILE", "as .output FILE, for the next statement or command only", "",
+     once},
+    {".timer", 1, 1, ".timer on|off", "after each statement, its time on standard error", "",
+     setTimer},
+    {".import", 2, 3, ".import [--csv|--tsv] FILE r",
+     "a CSV or TSV file with a header line as the new relation r",
+     "  TSV when FILE ends in .tsv or .tab, unless an option says otherwise.\n", importFile},
+    {".export", 2, 2, ".export r FILE", "r as a CSV file with a header line", "", exportCsv},
+    {".dump", 0, 0, ".dump", "every relation as SQL, for the sqlite3 shell", "", dump},
+    {".read", 1, 1, ".read FILE", "run FILE's lines as if typed", "", read},
 };
 
-CommandResult carryOut(const std::vector<std::string>& words, Database& database,
-                       OutputMode& mode) {
-  const std::string& name = words.front();
-  if (name == ".help") return printing(kHelp);
-  if (name == ".tables") {
-    std::string text;
-    for (const std::string& relation : database.relationNames()) text += relation + "\n";
-    return printing(std::move(text));
+// The usages stand in a column this wide; a longer one has a line of its
+// own.
+constexpr std::size_t kUsageColumn = 21;
+
+void appendCommandHelp(std::string& text, const Command& command) {
+  std::string usage = std::string("  ") + command.usage;
+  if (usage.size() > kUsageColumn) {
+    usage += "\n";
+    usage.resize(usage.size() + kUsageColumn, ' ');
+  } else {
+    usage.resize(kUsageColumn, ' ');
   }
-  if (name == ".schema") return schemas(database, words);
-  if (name == ".mode") return setMode(words[1], mode);
-  if (name == ".import") return importFile(database, {words.begin() + 1, words.end()});
-  if (name == ".export") return exportCsv(database, words[1], words[2]);
-  if (name == ".dump") return dump(database);
-  CommandResult read;
-  read.fileToRead = words[1];
-  return read;
+  text += usage + "  " + command.help + "\n";
+}
+
+const Command* findCommand(const std::string& name) {
+  for (const Command& command : kCommands) {
+    if (name == command.name) return &command;
+  }
+  return nullptr;
+}
+
+std::string unknownCommand(const std::string& name) {
+  return "unknown command \"" + name + "\" (.help lists the commands)";
+}
+
+CommandResult help(const CommandCall& call) {
+  if (call.words.size() == 2) {
+    // ".help mode" or ".help .mode".
+    const std::string& word = call.words[1];
+    const Command* command = findCommand(word.starts_with('.') ? word : "." + word);
+    if (command == nullptr) return refused(unknownCommand(word));
+    return printing(std::string(command->usage) + "\n  " + command->help + "\n" + command->details);
+  }
+  std::string text = kStatementsHelp;
+  text += "Commands (.help COMMAND tells more):\n";
+  for (const Command& command : kCommands) appendCommandHelp(text, command);
+  return printing(std::move(text));
 }
 
 }  // namespace
 
-std::string formatShown(const Relation& relation, OutputMode mode) {
-  switch (mode) {
-    case OutputMode::kCsv:
-      return relationAsCsv(relation);
-    case OutputMode::kTsv:
-      return relationAsTsv(relation);
-    case OutputMode::kTable:
-      break;
-  }
-  return formatTable(relation);
-}
-
-CommandResult runShellCommand(const std::string& line, Database& database, OutputMode& mode) {
+CommandResult runShellCommand(const std::string& line, Database& database,
+                              ShellSettings& settings) {
   const InterruptibleSection interruptible;
   try {
     // A file name is handed to the system as a C string, which would end it
     // at a NUL byte and name another file.
     if (line.find('\0') != std::string::npos) return refused("a command cannot hold a NUL byte");
-    std::vector<std::string> words = splitTokens(line);
-    for (const Command& command : kCommands) {
-      if (words.front() != command.name) continue;
-      std::size_t arguments = words.size() - 1;
-      if (arguments < command.fewestArguments || arguments > command.mostArguments) {
-        return refused(std::string("usage: ") + command.usage);
-      }
-      return carryOut(words, database, mode);
+    std::string error;
+    std::optional<std::vector<std::string>> split = commandWords(line, error);
+    if (!split) return refused(std::move(error));
+    const std::vector<std::string>& words = *split;
+    const Command* command = findCommand(words.front());
+    if (command == nullptr) return refused(unknownCommand(words.front()));
+    std::size_t arguments = words.size() - 1;
+    if (arguments < command->fewestArguments || arguments > command->mostArguments) {
+      return refused(std::string("usage: ") + command->usage);
     }
-    return refused("unknown command \"" + words.front() + "\" (.help lists the commands)");
+    return command->carryOut(CommandCall{words, database, settings});
   } catch (const std::bad_alloc&) {
     return refused("out of memory");
   } catch (const Interrupted&) {

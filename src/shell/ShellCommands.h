@@ -1,22 +1,17 @@
 // The shell's own commands, the lines whose first character is ".": they
-// look at the catalog, move relations in and out as CSV or SQL, and set how
-// SHOW prints. They reach the data only through Database's interface.
+// look at the catalog, move relations in and out as CSV or SQL, set how
+// SHOW prints and where, and end the session. They reach the data only
+// through Database's interface. Each command's usage and help stand beside
+// it in one table, which .help lists.
 //
-//   .help               the statements, the expression operators, the commands
-//   .tables             the relations' names
-//   .schema [r]         the CREATE TABLE statement of r, or of every relation
-//   .mode table|csv|tsv how SHOW prints
-//   .import [--csv|--tsv] FILE r
-//                       a CSV or TSV file with a header line as the new relation r
-//   .export r FILE      r as a CSV file with a header line
-//   .dump               the catalog as SQL that the sqlite3 shell loads
-//   .read FILE          FILE's lines run as if typed (carried out by the caller)
-//
-// Arguments are separated by blanks.
+// Arguments are separated by blanks; one in double quotes may hold blanks
+// (shell/CommandWords.h).
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "formats/OutputMode.h"
 #include "storage/Relation.h"
 
 namespace minidb {
@@ -25,12 +20,20 @@ class Database;
 
 namespace minidb::shell {
 
-// How SHOW prints a relation.
-enum class OutputMode { kTable, kCsv, kTsv };
+// What the commands set for the lines after them.
+struct ShellSettings {
+  OutputSettings output;
+  // Whether each statement's time is printed after it.
+  bool timer = false;
+};
 
-// The text SHOW prints for `relation` in `mode`. Throws std::bad_alloc when
-// memory runs out.
-std::string formatShown(const Relation& relation, OutputMode mode);
+// Where standard output is to go from now on, as .output and .once ask.
+struct OutputSwitch {
+  // The file to print to; empty for standard output.
+  std::string path;
+  // Only for the next statement or command.
+  bool once = false;
+};
 
 // What a command came to.
 struct CommandResult {
@@ -46,12 +49,16 @@ struct CommandResult {
   std::string fileToRead;
   // A stop signal ended the wait for the command's input (a FIFO's writer).
   bool interrupted = false;
+  // For .output and .once: the switch the caller is to make.
+  std::optional<OutputSwitch> switchOutput;
+  // For .quit and .exit: the session ends, as at an EXIT statement.
+  bool exit = false;
 };
 
 // Carries out the command `line`, whose first character is ".", on
-// `database`, changing `mode` for .mode. An unknown command or wrong
-// arguments are refused with a line that says what the command takes.
-// Throws nothing.
-CommandResult runShellCommand(const std::string& line, Database& database, OutputMode& mode);
+// `database`, changing `settings` for .mode, .headers and .timer. An unknown
+// command or wrong arguments are refused with a line that says what the
+// command takes. Throws nothing.
+CommandResult runShellCommand(const std::string& line, Database& database, ShellSettings& settings);
 
 }  // namespace minidb::shell

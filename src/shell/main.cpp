@@ -52,11 +52,12 @@ Outcome execute(const std::vector<minidb::shell::InputFile>& inputs,
   minidb::Database database;
   minidb::shell::ExecutedLines lines(database, output, bail, interactive);
   minidb::shell::SessionEnd end = runInputs(inputs, lines, output, interactive);
+  bool printed = lines.closeOutput();
   output.flush();
   std::string reason;
   bool saved = database.saveLog(kSaveFile, reason);
   if (!saved) std::cerr << "minidb-shell: cannot save " << kSaveFile << ": " << reason << std::endl;
-  return {end, lines.anyFailed(), saved};
+  return {end, lines.anyFailed(), saved && printed};
 }
 
 int run(int argc, char** argv) {

@@ -305,8 +305,8 @@ TEST(FileTargetsTest, AFifoIsRefusedOrReadButNeverWaitedOn) {
     ASSERT_EQ(::write(fd, "a,b\r\n1,x\r\n", 10), 10);
     ::close(fd);
   });
-  shell::OutputMode mode = shell::OutputMode::kTable;
-  shell::CommandResult imported = shell::runShellCommand(".import r.db t", database, mode);
+  shell::ShellSettings settings;
+  shell::CommandResult imported = shell::runShellCommand(".import r.db t", database, settings);
   writer.join();
   EXPECT_TRUE(imported.succeeded) << imported.error;
   EXPECT_EQ(database.schema("t"), "CREATE TABLE t ( a INTEGER , b VARCHAR(1) ) ;");

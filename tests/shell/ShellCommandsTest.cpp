@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,16 +36,39 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
        kCatalog[0] + "\nCREATE TABLE owners ( owner VARCHAR(9) , pet VARCHAR(20) ) ;\n",
        ""},
       {{".mode csv", "SHOW animals ;"},
-       "name,kind,years\r\nJoe,cat,4\r\n\"Mr Bo, Jr\",,-3\r\n",
+       "name,kind,years\r\nJoe,cat,4\r\n\"Mr Bo, Jr\",\"\",-3\r\n",
        ""},
+      {{".mode list", ".headers off", "SHOW animals ;", ".headers on", "SHOW owners ;"},
+       "Joe|cat|4\nMr Bo, Jr||-3\nowner|pet\nO\"Neil|Joe\n",
+       ""},
+      {{".help once"},
+       ".once FILE\n  as .output FILE, for the next statement or command only\n",
+       ""},
+      {{".help .quit"}, ".quit\n  ends the session, as EXIT ; does\n", ""},
+      {{".help quit now"}, "", "-:6: Error: usage: .help [COMMAND]\n"},
+      {{".help nothing"},
+       "",
+       "-:6: Error: unknown command \"nothing\" (.help lists the commands)\n"},
+      {{".headers yes"}, "", "-:6: Error: .headers takes on or off, not \"yes\"\n"},
+      {{".timer"}, "", "-:6: Error: usage: .timer on|off\n"},
+      {{".once"}, "", "-:6: Error: usage: .once FILE\n"},
+      {{".output a b"}, "", "-:6: Error: usage: .output [FILE]\n"},
+      {{".quit now"}, "", "-:6: Error: usage: .quit\n"},
+      {{".read \"my file"}, "", "-:6: Error: the quote of word 2 is not closed\n"},
+      {{".read \"my\"file"}, "", "-:6: Error: word 2 goes on after its closing quote\n"},
+      {{".read \"my file.txt\""},
+       "",
+       "-:6: Error: cannot open my file.txt: No such file or directory\n"},
       {{".mode tsv", "SHOW owners ;"}, "owner\tpet\nO\"Neil\tJoe\n", ""},
       {{".mode csv", ".mode table", "SHOW owners ;"},
        " owner  | pet\n--------+-----\n O\"Neil | Joe\n(1 row)\n",
        ""},
       {{".schema dogs"}, "", "-:6: Error: no relation named dogs\n"},
-      {{".mode html"}, "", "-:6: Error: unknown mode \"html\" (table, csv or tsv)\n"},
+      {{".mode html"},
+       "",
+       "-:6: Error: unknown mode \"html\" (table|box|markdown|csv|tsv|list|line|json)\n"},
       {{".tables animals"}, "", "-:6: Error: usage: .tables\n"},
-      {{".mode"}, "", "-:6: Error: usage: .mode table|csv|tsv\n"},
+      {{".mode"}, "", "-:6: Error: usage: .mode table|box|markdown|csv|tsv|list|line|json\n"},
       {{".import animals.csv"}, "", "-:6: Error: usage: .import [--csv|--tsv] FILE r\n"},
       {{".import --tsv animals.csv"}, "", "-:6: Error: usage: .import [--csv|--tsv] FILE r\n"},
       {{".import animals.csv a b"}, "", "-:6: Error: usage: .import [--csv|--tsv] FILE r\n"},
@@ -54,7 +78,9 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
        "-:6: Error: unknown option \"--xml\" (--csv or --tsv)\n"},
       {{".export animals"}, "", "-:6: Error: usage: .export r FILE\n"},
       {{".read"}, "", "-:6: Error: usage: .read FILE\n"},
-      {{".quit"}, "", "-:6: Error: unknown command \".quit\" (.help lists the commands)\n"},
+      {{".frobnicate"},
+       "",
+       "-:6: Error: unknown command \".frobnicate\" (.help lists the commands)\n"},
       {{". tables"}, "", "-:6: Error: unknown command \".\" (.help lists the commands)\n"},
       // A blank before the "." makes it a statement.
       {{" .tables"}, "", "-:6: Error: unknown statement \".tables\" at token 1\n"},
@@ -87,10 +113,89 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
 TEST_F(ShellTest, HelpListsTheStatementsOperatorsAndCommands) {
   ProcessResult shell = run({}, ".help\n");
   EXPECT_EQ(shell.exitStatus, 0);
-  for (const char* word : {"CREATE TABLE", "DROP TABLE", "UPDATE", "DELETE FROM", "SHOW", "SAVE",
-                           "OPEN", "CLOSE", "EXIT", "UNION", "JOIN", "SELECT", ".tables", ".schema",
-                           ".mode", ".import", ".export", ".dump", ".read"}) {
+  for (const char* word :
+       {"CREATE TABLE", "DROP TABLE", "UPDATE",  "DELETE FROM", "SHOW",     "SAVE",    "OPEN",
+        "CLOSE",        "EXIT",       "UNION",   "JOIN",        "SELECT",   ".help",   ".quit",
+        ".exit",        ".tables",    ".schema", ".mode",       ".headers", ".output", ".once",
+        ".timer",       ".import",    ".export", ".dump",       ".read"}) {
     EXPECT_NE(shell.standardOutput.find(word), std::string::npos) << word;
+  }
+}
+
+TEST_F(ShellTest, BoxModeDrawsTheTableWithBoxDrawingCharacters) {
+  ProcessResult shell = run(
+      {}, joinLines({"CREATE TABLE a ( name VARCHAR(9) , kind VARCHAR(9) , years INTEGER ) ;",
+                     "INSERT INTO a VALUES FROM ( Joe , cat , 4 ) ;",
+                     "INSERT INTO a VALUES FROM ( Rex , dog , 11 ) ;", ".mode box", "SHOW a ;"}));
+  EXPECT_EQ(shell.standardOutput,
+            "┌──────┬──────┬───────┐\n"
+            "│ name │ kind │ years │\n"
+            "├──────┼──────┼───────┤\n"
+            "│ Joe  │ cat  │     4 │\n"
+            "│ Rex  │ dog  │    11 │\n"
+            "└──────┴──────┴───────┘\n"
+            "(2 rows)\n");
+}
+
+TEST_F(ShellTest, OutputAndOnceSendWhatIsPrintedToAFile) {
+  const std::string names = "animals\nowners\n";
+  const std::string owners = " owner  | pet\n--------+-----\n O\"Neil | Joe\n(1 row)\n";
+  writeFile(directory / "all.txt", "old contents\n");
+  // Inside a .read, a .once takes the next line of that file.
+  writeScript("inner.txt", {".once inner.out", ".tables", "SHOW owners ;"});
+  std::vector<std::string> lines = kCatalog;
+  lines.insert(lines.end(), {".output all.txt", ".tables", "SHOW owners ;", ".output",
+                             ".once \"once \"\"1\"\".txt\"", ".schema owners", ".tables",
+                             ".read inner.txt", ".output last.txt", ".tables"});
+  ProcessResult shell = run({}, joinLines(lines));
+  EXPECT_EQ(shell.exitStatus, 0) << shell.standardError;
+  EXPECT_EQ(shell.standardOutput, names + owners);
+  EXPECT_EQ(readFile(directory / "all.txt"), names + owners);
+  // A quoted word may hold blanks, and "" stands for a quote.
+  EXPECT_EQ(readFile(directory / "once \"1\".txt"),
+            "CREATE TABLE owners ( owner VARCHAR(9) , pet VARCHAR(20) ) ;\n");
+  EXPECT_EQ(readFile(directory / "inner.out"), names);
+  // Written at the end of the session.
+  EXPECT_EQ(readFile(directory / "last.txt"), names);
+}
+
+TEST_F(ShellTest, AnOutputFileThatCannotBeWrittenIsRefusedWhenItIsWritten) {
+  std::vector<std::string> lines = kCatalog;
+  lines.insert(lines.end(), {".output missing/a.txt", ".tables", ".output", ".tables",
+                             ".once missing/b.txt", ".tables", ".output missing/c.txt"});
+  ProcessResult shell = run({}, joinLines(lines));
+  EXPECT_EQ(shell.exitStatus, 1);
+  EXPECT_EQ(shell.standardOutput, "animals\nowners\n");
+  EXPECT_EQ(shell.standardError,
+            "-:8: Error: cannot write missing/a.txt: No such file or directory\n"
+            "-:11: Error: cannot write missing/b.txt: No such file or directory\n"
+            "minidb-shell: cannot write missing/c.txt: No such file or directory\n");
+}
+
+TEST_F(ShellTest, TimerPrintsEachStatementsTimeOnStandardError) {
+  std::vector<std::string> lines = kCatalog;
+  lines.insert(lines.end(), {".timer on", "SHOW owners ;", "SHOW dogs ;", ".tables", ".timer off",
+                             "SHOW owners ;"});
+  ProcessResult shell = run({}, joinLines(lines));
+  EXPECT_TRUE(
+      std::regex_match(shell.standardError, std::regex("Time: [0-9]+\\.[0-9]{3} ms\n"
+                                                       "-:8: Error: no relation named dogs\n"
+                                                       "Time: [0-9]+\\.[0-9]{3} ms\n")))
+      << shell.standardError;
+}
+
+TEST_F(ShellTest, QuitAndExitEndTheSessionAsExitDoes) {
+  for (const char* command : {".quit", ".exit"}) {
+    // Inside a .read, only that file.
+    writeScript("inner.txt", {command, "SHOW dogs ;"});
+    std::vector<std::string> lines = kCatalog;
+    lines.insert(lines.end(), {".read inner.txt", ".tables", command});
+    removeSaveFile();
+    ProcessResult shell = run({}, joinLines(lines) + "SHOW dogs ;\n");
+    EXPECT_EQ(shell.exitStatus, 0) << command;
+    EXPECT_EQ(shell.standardOutput, "animals\nowners\n") << command;
+    EXPECT_EQ(shell.standardError, "") << command;
+    EXPECT_EQ(saveFile(), joinLines(lines)) << command;
   }
 }
 
@@ -141,11 +246,11 @@ TEST_F(ShellTest, ExportThenImportGivesBackTheSameNamesAndTuples) {
                              "SHOW animals ;", "SHOW copy ;", ".schema copy"});
   ProcessResult shell = run({}, joinLines(lines));
   EXPECT_EQ(shell.exitStatus, 0) << shell.standardError;
-  const std::string table = "name,kind,years\r\nJoe,cat,4\r\n\"Mr Bo, Jr\",,-3\r\n";
   // The empty text as "", so that it never reads back as a missing value.
   EXPECT_EQ(readFile(directory / "animals.csv"),
             "name,kind,years\r\nJoe,cat,4\r\n\"Mr Bo, Jr\",\"\",-3\r\n");
   // The types inferred afresh, the key all attributes.
+  const std::string table = "name,kind,years\r\nJoe,cat,4\r\n\"Mr Bo, Jr\",\"\",-3\r\n";
   EXPECT_EQ(shell.standardOutput,
             table + table +
                 "CREATE TABLE copy ( name VARCHAR(9) , kind VARCHAR(3) , years INTEGER ) ;\n");
@@ -204,7 +309,7 @@ TEST_F(ShellTest, ImportRenamesTheHeaderAndLeavesOutRepeatsSayingSoOnStandardErr
             "CREATE TABLE flights ( Flight_No INTEGER , Airport_Name VARCHAR(8) , _2nd_stop "
             "VARCHAR(4) , SELECT_ VARCHAR(1) , Flight_No_2 INTEGER ) ;\n"
             "Flight_No,Airport_Name,_2nd_stop,SELECT_,Flight_No_2\r\n"
-            "1,Oslo,,x,10\r\n2,\"Lima, PE\",Rome,y,20\r\n1,Oslo,,x,11\r\n");
+            "1,Oslo,\"\",x,10\r\n2,\"Lima, PE\",Rome,y,20\r\n1,Oslo,\"\",x,11\r\n");
   EXPECT_EQ(shell.standardError,
             "flights.csv: column 1 \"Flight No\" renamed Flight_No\n"
             "flights.csv: column 2 \"Airport Name\" renamed Airport_Name\n"

@@ -457,6 +457,17 @@ TEST_F(TerminalTest, ErrorsOfTypedLinesCarryNoPosition) {
             "minidb> ");
 }
 
+TEST_F(TerminalTest, QuitEndsTheSession) {
+  for (bool editing : {false, true}) {
+    echoing = editing;
+    removeSaveFile();
+    TerminalRun shell = runInTerminal({}, {{kPrompt, ".quit\n"}});
+    EXPECT_EQ(shell.exitStatus, 0) << editing;
+    EXPECT_EQ(occurrences(shell.output, kPrompt), 1) << shell.output;
+    EXPECT_EQ(saveFile(), ".quit\n") << editing;
+  }
+}
+
 TEST_F(TerminalTest, CtrlCEndsAReadAndThePromptComesBack) {
   // A .read of a pipe that holds one line and then waits for more.
   ASSERT_EQ(::mkfifo((directory / "pipe").c_str(), 0600), 0);
