@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <new>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,26 +13,15 @@
 #include "formats/RelationText.h"
 #include "formats/SqlDump.h"
 #include "formats/TablePrinter.h"
-#include "interpreter/Parserv4.h"
+#include "grammar/Expression.h"
+#include "grammar/Keywords.h"
+#include "grammar/Tokens.h"
 
 namespace minidb::shell {
 
 namespace {
 
-constexpr const char* kHelp =
-    "Statements, one per line, ended by \";\":\n"
-    "  CREATE TABLE r ( a INTEGER , b VARCHAR(n) , ... ) [PRIMARY KEY ( a , ... )] ;\n"
-    "  DROP TABLE r ;\n"
-    "  INSERT INTO r VALUES FROM ( v , ... ) ;\n"
-    "  INSERT INTO r VALUES FROM RELATION expr ;\n"
-    "  UPDATE r SET ( a = v , ... ) [WHERE ( a v op ... )] ;\n"
-    "  DELETE FROM r [WHERE ( a v op ... )] ;\n"
-    "  SHOW r ;    SHOW expr ;    name <- expr ;\n"
-    "  SAVE r ;    OPEN r ;    CLOSE r ;    EXIT ;\n"
-    "  -- a comment\n"
-    "Conditions: operand operand operator, with = == != < <= > >=.\n"
-    "Expressions: SELECT ( cond ) t, PROJECT ( a , ... ) t, RENAME ( n , ... ) t,\n"
-    "  and t op t with op one of UNION DIFFERENCE INTERSECT PRODUCT JOIN.\n"
+constexpr const char* kCommandsHelp =
     "Commands:\n"
     "  .help                this text\n"
     "  .tables              the relations' names\n"
@@ -40,6 +31,33 @@ constexpr const char* kHelp =
     "  .export r FILE       r as a CSV file with a header line\n"
     "  .dump                every relation as SQL, for the sqlite3 shell\n"
     "  .read FILE           run FILE's lines as if typed\n";
+
+// The statements' forms and the operators, from the grammar's tables, then
+// the commands.
+std::string helpText() {
+  std::string text = "Statements, one per line, ended by \";\":\n";
+  for (const StatementKeyword& statement : kStatementKeywords) {
+    for (std::string_view form : statement.forms) {
+      if (form.empty()) continue;
+      text.append("  ").append(statement.keyword).append(" ").append(form).append("\n");
+    }
+  }
+  text.append("  name ").append(kAssignmentArrow).append(" expr ;\n");
+  text += "  -- a comment\n";
+  text += "Conditions: operand operand operator, with";
+  for (std::string_view op : kComparisonOperators) text.append(" ").append(op);
+  text += ".\nExpressions:";
+  std::string binary;
+  for (const ExpressionOperator& op : kExpressionOperators) {
+    if (op.kind == Expression::Kind::kCombination) {
+      binary.append(" ").append(op.keyword);
+    } else {
+      text.append(" ").append(op.keyword).append(" ").append(op.form).append(",");
+    }
+  }
+  text += "\n  and t op t with op one of" + binary + ".\n";
+  return text + kCommandsHelp;
+}
 
 CommandResult refused(std::string error) {
   CommandResult result;
@@ -136,7 +154,7 @@ constexpr Command kCommands[] = {
 CommandResult carryOut(const std::vector<std::string>& words, Database& database,
                        OutputMode& mode) {
   const std::string& name = words.front();
-  if (name == ".help") return printing(kHelp);
+  if (name == ".help") return printing(helpText());
   if (name == ".tables") {
     std::string text;
     for (const std::string& relation : database.relationNames()) text += relation + "\n";

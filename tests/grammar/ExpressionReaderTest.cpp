@@ -89,7 +89,6 @@ TEST(ExpressionReaderTest, ReadsTheGrammar) {
 
 TEST(ExpressionReaderTest, RefusesWhatIsNotAnExpressionNamingTheToken) {
   const std::string anOperator = "an operator (UNION, DIFFERENCE, INTERSECT, PRODUCT or JOIN)";
-  const std::string aComparisonOperator = "a comparison operator (=, ==, !=, <, <=, >, >=)";
   struct Case {
     std::string expression;
     std::string error;
@@ -106,11 +105,14 @@ TEST(ExpressionReaderTest, RefusesWhatIsNotAnExpressionNamingTheToken) {
       {"( a", "expected \")\" at token 4, found \";\""},
       {"( a UNION ( b )", "expected \")\" at token 8, found \";\""},
       {"SELECT a", "expected \"(\" at token 3, found \"a\""},
-      {"SELECT ( ) r", "expected an attribute or a value at token 4, found \")\""},
-      {"SELECT ( a 1 ) r", "expected " + aComparisonOperator + " at token 6, found \")\""},
-      {"SELECT ( a 1 \"=\" ) r",
-       "expected " + aComparisonOperator + " at token 6, found the quoted value \"=\""},
-      {"SELECT ( a 1 = r", "expected an attribute or a value at token 8, found \";\""},
+      // A SELECT's comparisons are read, and refused, as a WHERE clause's.
+      {"SELECT ( ) r", "expected a comparison at token 4, found \")\""},
+      {"SELECT ( a 1 ) r", "expected an operator at token 6, found \")\""},
+      {"SELECT ( a 1 \"=\" ) r", "expected an operator at token 6, found the quoted value \"=\""},
+      {"SELECT ( a 1 b ) r",
+       "\"b\" is not an operator at token 6: a comparison is two operands, then one of "
+       "= == != < <= > >="},
+      {"SELECT ( a 1 = r", "expected an operand at token 8, found \";\""},
       {"SELECT ( a 1 = )", "expected a relation name at token 8, found \";\""},
       {"PROJECT ( ) r", "expected an attribute name at token 4, found \")\""},
       {"PROJECT ( , a ) r", "expected an attribute name at token 4, found \",\""},
