@@ -78,8 +78,8 @@ bool readStatement(const std::string& line, Statement& statement, std::string& e
   if (!splitLine(line, tokens, unquoted, error)) return false;
   const TokenView& first = tokens.front();
   const bool assignment = tokens.size() >= 2 && isWord(tokens[1], kAssignmentArrow);
-  const StatementKeyword* keyword = first.quoted ? nullptr : findStatement(first.text);
-  if (!assignment && keyword == nullptr) {
+  const StatementKeyword* opening = first.quoted ? nullptr : findStatement(first.text);
+  if (!assignment && opening == nullptr) {
     error = "unknown statement " + describeToken(first) + " at token 1";
     return false;
   }
@@ -95,7 +95,7 @@ bool readStatement(const std::string& line, Statement& statement, std::string& e
 
   // The readers of the statements that the report takes whole start on
   // their keyword; the others after it.
-  const StatementKind kind = keyword->kind;
+  const StatementKind kind = opening->kind;
   const bool takenWhole = kind == StatementKind::kShow || kind == StatementKind::kSave ||
                           kind == StatementKind::kOpen || kind == StatementKind::kClose;
   TokenCursor reader(tokens, takenWhole ? 0 : 1);
