@@ -16,7 +16,6 @@
 #include "database/FileStatements.h"
 #include "database/RelationFile.h"
 #include "grammar/Statement.h"
-#include "interpreter/Parserv4.h"
 #include "types/Interruption.h"
 #include "types/Values.h"
 

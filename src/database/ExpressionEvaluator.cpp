@@ -165,21 +165,22 @@ class Evaluator {
     return result;
   }
 
-  std::optional<Relation> apply(SetOperator op, const Token& token, Relation left, Relation right) {
+  std::optional<Relation> apply(BinaryOperator op, const Token& token, Relation left,
+                                Relation right) {
     switch (op) {
-      case SetOperator::kUnion:
-      case SetOperator::kDifference:
-      case SetOperator::kIntersect:
+      case BinaryOperator::kUnion:
+      case BinaryOperator::kDifference:
+      case BinaryOperator::kIntersect:
         return setOperation(op, token, std::move(left), std::move(right));
-      case SetOperator::kProduct:
+      case BinaryOperator::kProduct:
         return product(token, left, right);
-      case SetOperator::kJoin:
+      case BinaryOperator::kJoin:
         return join(token, left, right);
     }
     return std::nullopt;
   }
 
-  std::optional<Relation> setOperation(SetOperator op, const Token& token, Relation left,
+  std::optional<Relation> setOperation(BinaryOperator op, const Token& token, Relation left,
                                        Relation right) {
     if (!haveSameShape(left, right, operatorAt(token), error)) return std::nullopt;
     // The engine's set operations want equal names: the right side takes the
@@ -189,8 +190,10 @@ class Evaluator {
       rightColumns[k].setName(left.attributeList()[k].getName());
     }
     Relation renamedRight(right.getTableName(), std::move(rightColumns));
-    if (op == SetOperator::kDifference) return algebra.setDifference(std::move(left), renamedRight);
-    if (op == SetOperator::kIntersect) {
+    if (op == BinaryOperator::kDifference) {
+      return algebra.setDifference(std::move(left), renamedRight);
+    }
+    if (op == BinaryOperator::kIntersect) {
       return algebra.setIntersection(std::move(left), renamedRight);
     }
     // Each attribute of a union holds values of both sides.

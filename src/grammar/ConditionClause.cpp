@@ -1,16 +1,29 @@
 #include "grammar/ConditionClause.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "grammar/Keywords.h"
 
 namespace minidb {
 
 namespace {
 
 // The front as an operand: any value; a mark of the grammar is refused.
-void checkOperand(StatementReader& reader) { reader.expectValue("an operand"); }
+void checkOperand(TokenCursor& reader) { reader.expectValue("an operand"); }
 
-void checkOperator(StatementReader& reader) {
+// "= == != < <= > >=", from the table.
+std::string comparisonOperatorList() {
+  std::string list;
+  for (std::string_view op : kComparisonOperators) {
+    if (!list.empty()) list += ' ';
+    list.append(op);
+  }
+  return list;
+}
+
+void checkOperator(TokenCursor& reader) {
   if (reader.atEnd()) return;
   if (!reader.front().quoted && isComparisonOperator(reader.front().text)) return;
   if (reader.front().quoted || isMark(reader.front().text)) {
@@ -19,24 +32,14 @@ void checkOperator(StatementReader& reader) {
   }
   reader.refuse(describeToken(reader.front()) + " is not an operator at token " +
                 std::to_string(reader.front().number) +
-                ": a comparison is two operands, then one of = == != < <= > >=");
+                ": a comparison is two operands, then one of " + comparisonOperatorList());
 }
 
 }  // namespace
 
-bool readCondition(StatementReader& reader, std::vector<Comparison>& condition) {
-  if (reader.atEnd()) return false;
-  if (!reader.is("WHERE")) return true;
-  if (!reader.is("(", 1)) {
-    reader.refuse(reader.expected("\"(\"", 1));
-    return true;
-  }
-  reader.skip();
-  reader.skip();
+bool readComparisons(TokenCursor& reader, std::vector<Comparison>& condition) {
   if (reader.is(")")) reader.refuse(reader.expected("a comparison"));
   while (!reader.is(")")) {
-    // A clause whose length is not a multiple of three steps over its ")"
-    // and on to the end of the list.
     Comparison comparison;
     if (reader.atEnd()) return false;
     if (reader.is(";")) {
@@ -56,8 +59,20 @@ bool readCondition(StatementReader& reader, std::vector<Comparison>& condition) 
   return true;
 }
 
-void readConditionToEnd(StatementReader& reader, std::vector<Comparison>& condition) {
-  const bool clause = reader.is("WHERE");
+bool readCondition(TokenCursor& reader, std::vector<Comparison>& condition) {
+  if (reader.atEnd()) return false;
+  if (!reader.is(keyword::kWhere)) return true;
+  if (!reader.is("(", 1)) {
+    reader.refuse(reader.expected(quotedWord("("), 1));
+    return true;
+  }
+  reader.skip();
+  reader.skip();
+  return readComparisons(reader, condition);
+}
+
+void readConditionToEnd(TokenCursor& reader, std::vector<Comparison>& condition) {
+  const bool clause = reader.is(keyword::kWhere);
   if (!readCondition(reader, condition)) return reader.reject();
   reader.handBack();
   if (clause) {
@@ -65,7 +80,7 @@ void readConditionToEnd(StatementReader& reader, std::vector<Comparison>& condit
     reader.skip();
     reader.expectEnd();
   } else {
-    reader.expectEnd("\"WHERE\" or \";\"");
+    reader.expectEnd(keyword::kWhere);
   }
 }
 

@@ -1,82 +1,70 @@
 #include "grammar/Expression.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
-#include "grammar/StatementReader.h"
+#include "grammar/ConditionClause.h"
+#include "grammar/TokenCursor.h"
 
 namespace minidb {
 
 namespace {
 
-struct OperatorKeyword {
-  const char* keyword;
-  SetOperator op;
-};
+const ExpressionOperator* findOperator(std::string_view keyword) {
+  for (const ExpressionOperator& entry : kExpressionOperators) {
+    if (entry.keyword == keyword) return &entry;
+  }
+  return nullptr;
+}
 
-constexpr OperatorKeyword kOperatorKeywords[] = {
-    {"UNION", SetOperator::kUnion},         {"DIFFERENCE", SetOperator::kDifference},
-    {"INTERSECT", SetOperator::kIntersect}, {"PRODUCT", SetOperator::kProduct},
-    {"JOIN", SetOperator::kJoin},
-};
+// "an operator (UNION, DIFFERENCE, INTERSECT, PRODUCT or JOIN)", from the
+// table.
+std::string binaryOperatorList() {
+  std::vector<std::string_view> keywords;
+  for (const ExpressionOperator& entry : kExpressionOperators) {
+    if (entry.kind == Expression::Kind::kCombination) keywords.push_back(entry.keyword);
+  }
+  std::string list = "an operator (";
+  for (std::size_t i = 0; i < keywords.size(); ++i) {
+    if (i > 0) list += i + 1 == keywords.size() ? " or " : ", ";
+    list.append(keywords[i]);
+  }
+  return list + ")";
+}
 
-// Reads one expression front to back, once; the first error ends the reading.
+// Reads one expression front to back, once, on a cursor over its tokens and
+// the statement's ";" after them; the first refusal ends the reading.
 class ExpressionParser {
  public:
-  explicit ExpressionParser(const std::vector<Token>& input) : tokens(input) {}
+  explicit ExpressionParser(TokenCursor& cursor) : reader(cursor) {}
 
   bool parseWhole(Expression& expression) {
     if (!parseExpr(expression, 0)) return false;
-    if (!atEnd()) return refuse("an operator (UNION, DIFFERENCE, INTERSECT, PRODUCT or JOIN)");
+    if (!atEnd()) return refuse(binaryOperatorList());
     return true;
   }
 
-  const std::string& error() const { return message; }
-
  private:
-  bool atEnd() const { return position >= tokens.size(); }
+  // Only the statement's ";" is left.
+  bool atEnd() const { return reader.remaining() <= 1; }
 
-  // Whether the front token is the unquoted `text`.
-  bool is(std::string_view text) const {
-    return !atEnd() && !tokens[position].quoted && tokens[position].text == text;
-  }
-
-  const Token& take() { return tokens[position++]; }
-
-  // Records `expected WHAT at token N, found ...` for the front token (the
-  // statement's ";" past the last one) and returns false.
   bool refuse(std::string_view what) {
-    message = "expected " + std::string(what);
-    if (!atEnd()) {
-      message += " at token " + std::to_string(tokens[position].number) + ", found " +
-                 describeToken(tokens[position].text, tokens[position].quoted);
-    } else if (!tokens.empty()) {
-      message += " at token " + std::to_string(tokens.back().number + 1) + ", found \";\"";
-    } else {
-      message += ", found \";\"";
-    }
+    reader.refuse(reader.expected(what));
     return false;
   }
 
   bool expect(std::string_view mark) {
-    if (is(mark)) {
-      ++position;
-      return true;
-    }
-    return refuse("\"" + std::string(mark) + "\"");
+    if (!reader.expect(mark)) return false;
+    reader.skip();
+    return true;
   }
 
-  // The front token is a name: unquoted and valid. A token that is neither
-  // a mark nor quoted was meant as one, and is refused as an invalid name.
   bool takeName(std::string_view what, Token& name) {
-    if (atEnd() || tokens[position].quoted || isMark(tokens[position].text)) return refuse(what);
-    if (!isValidName(tokens[position].text)) {
-      message = describeToken(tokens[position].text, false) + " is not a valid name at token " +
-                std::to_string(tokens[position].number);
-      return false;
-    }
-    name = take();
+    if (!reader.expectName(what)) return false;
+    reader.take(name);
     return true;
   }
 
@@ -87,10 +75,9 @@ class ExpressionParser {
     Expression combination;
     combination.kind = Expression::Kind::kCombination;
     combination.operands.push_back(std::move(first));
-    SetOperator op = SetOperator::kUnion;
-    while (takeOperator(op)) {
-      combination.operators.push_back(op);
-      combination.operatorTokens.push_back(tokens[position - 1]);
+    while (const ExpressionOperator* op = binaryOperatorAtFront()) {
+      combination.operators.push_back(op->op);
+      combination.operatorTokens.push_back(reader.take());
       Expression next;
       if (!parseTerm(next, depth)) return false;
       combination.operands.push_back(std::move(next));
@@ -104,69 +91,53 @@ class ExpressionParser {
     return true;
   }
 
-  bool takeOperator(SetOperator& op) {
-    for (const OperatorKeyword& entry : kOperatorKeywords) {
-      if (is(entry.keyword)) {
-        ++position;
-        op = entry.op;
-        return true;
-      }
-    }
-    return false;
+  const ExpressionOperator* operatorAtFront() const {
+    if (reader.atEnd() || reader.front().quoted) return nullptr;
+    return findOperator(reader.front().text);
+  }
+
+  const ExpressionOperator* binaryOperatorAtFront() const {
+    const ExpressionOperator* op = operatorAtFront();
+    return op != nullptr && op->kind == Expression::Kind::kCombination ? op : nullptr;
   }
 
   bool parseTerm(Expression& term, int depth) {
     if (depth >= kMaxExpressionDepth) {
-      message = "the expression nests more than " + std::to_string(kMaxExpressionDepth) + " deep";
-      if (!atEnd()) message += " at token " + std::to_string(tokens[position].number);
+      std::string message =
+          "the expression nests more than " + std::to_string(kMaxExpressionDepth) + " deep";
+      if (!atEnd()) message += " at token " + std::to_string(reader.front().number);
+      reader.refuse(std::move(message));
       return false;
     }
-    if (is("(")) {
-      ++position;
+    if (reader.is("(")) {
+      reader.skip();
       return parseExpr(term, depth + 1) && expect(")");
     }
-    if (is("SELECT")) {
-      term.kind = Expression::Kind::kSelect;
-      term.token = take();
-      if (!expect("(") || !parseComparisons(term.condition)) return false;
-    } else if (is("PROJECT")) {
-      term.kind = Expression::Kind::kProject;
-      term.token = take();
-      if (!expect("(") || !parseNames("an attribute name", term.names)) return false;
-    } else if (is("RENAME")) {
-      term.kind = Expression::Kind::kRename;
-      term.token = take();
-      if (!expect("(") || !parseNames("a name", term.names)) return false;
-    } else {
+    const ExpressionOperator* prefix = operatorAtFront();
+    if (prefix == nullptr || prefix->kind == Expression::Kind::kCombination) {
       term.kind = Expression::Kind::kRelation;
       return takeName("a relation name", term.token);
     }
+    term.kind = prefix->kind;
+    term.token = reader.take();
+    if (!expect("(")) return false;
+    switch (term.kind) {
+      case Expression::Kind::kSelect:
+        if (!readComparisons(reader, term.condition) || reader.refused()) return false;
+        reader.skip();
+        break;
+      case Expression::Kind::kProject:
+        if (!parseNames("an attribute name", term.names)) return false;
+        break;
+      case Expression::Kind::kRename:
+        if (!parseNames("a name", term.names)) return false;
+        break;
+      case Expression::Kind::kRelation:
+      case Expression::Kind::kCombination:
+        break;
+    }
     term.operands.emplace_back();
     return parseTerm(term.operands.back(), depth + 1);
-  }
-
-  // comparison {comparison} ) - left right op, each operand any token but a
-  // mark; consumes the ")".
-  bool parseComparisons(std::vector<Comparison>& condition) {
-    do {
-      Comparison comparison;
-      if (!takeOperand(comparison.left) || !takeOperand(comparison.right)) return false;
-      if (atEnd() || tokens[position].quoted || !isComparisonOperator(tokens[position].text)) {
-        return refuse("a comparison operator (=, ==, !=, <, <=, >, >=)");
-      }
-      comparison.op = take();
-      condition.push_back(std::move(comparison));
-    } while (!is(")"));
-    ++position;
-    return true;
-  }
-
-  bool takeOperand(Token& operand) {
-    if (atEnd() || (!tokens[position].quoted && isMark(tokens[position].text))) {
-      return refuse("an attribute or a value");
-    }
-    operand = take();
-    return true;
   }
 
   // name {[,] name} ) - consumes the ")".
@@ -174,34 +145,42 @@ class ExpressionParser {
     Token name;
     if (!takeName(what, name)) return false;
     names.push_back(std::move(name));
-    while (!is(")")) {
-      if (is(",")) ++position;
+    while (!reader.is(")")) {
+      if (reader.is(",")) reader.skip();
       if (!takeName(what, name)) return false;
       names.push_back(std::move(name));
     }
-    ++position;
+    reader.skip();
     return true;
   }
 
-  const std::vector<Token>& tokens;
-  std::size_t position = 0;
-  std::string message;
+  TokenCursor& reader;
 };
 
 }  // namespace
 
-const char* keywordOf(SetOperator op) {
-  for (const OperatorKeyword& entry : kOperatorKeywords) {
-    if (entry.op == op) return entry.keyword;
+std::string_view keywordOf(BinaryOperator op) {
+  for (const ExpressionOperator& entry : kExpressionOperators) {
+    if (entry.kind == Expression::Kind::kCombination && entry.op == op) return entry.keyword;
   }
-  return "";
+  return {};
 }
 
 bool parseExpression(const std::vector<Token>& tokens, Expression& expression, std::string& error) {
-  ExpressionParser parser(tokens);
+  if (tokens.empty()) {
+    // No token to name a place by.
+    error = "expected a relation name, found \";\"";
+    return false;
+  }
+  std::vector<TokenView> views;
+  views.reserve(tokens.size() + 1);
+  for (const Token& token : tokens) views.push_back({token.text, token.quoted, token.number});
+  views.push_back({";", false, tokens.back().number + 1});
+  TokenCursor reader(views, 0);
+  ExpressionParser parser(reader);
   Expression read;
   if (!parser.parseWhole(read)) {
-    error = parser.error();
+    error = reader.error();
     return false;
   }
   expression = std::move(read);

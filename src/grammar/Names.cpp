@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "grammar/Expression.h"
+#include "grammar/Keywords.h"
 #include "grammar/Statement.h"
 
 namespace minidb {
@@ -10,19 +12,17 @@ namespace {
 
 constexpr std::size_t kLongestName = 64;
 
-constexpr std::string_view kKeywords[] = {
-    "CREATE",    "TABLE",   "PRIMARY", "KEY",     "INSERT",  "INTO",   "VALUES", "FROM",
-    "RELATION",  "UPDATE",  "SET",     "WHERE",   "DELETE",  "DROP",   "SHOW",   "OPEN",
-    "SAVE",      "CLOSE",   "EXIT",    "SELECT",  "PROJECT", "RENAME", "UNION",  "DIFFERENCE",
-    "INTERSECT", "PRODUCT", "JOIN",    "INTEGER", "VARCHAR"};
-
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isLetter(char c) { return isUpper(c) || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isKeyword(std::string_view name) {
-  for (std::string_view keyword : kKeywords) {
+  if (findStatement(name) != nullptr) return true;
+  for (std::string_view keyword : kClauseKeywords) {
     if (name == keyword) return true;
+  }
+  for (const ExpressionOperator& op : kExpressionOperators) {
+    if (name == op.keyword) return true;
   }
   return false;
 }

@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "grammar/Keywords.h"
 #include "grammar/Statement.h"
 #include "grammar/StatementGrammar.h"
-#include "grammar/StatementReader.h"
-#include "interpreter/Parserv4.h"
+#include "grammar/TokenCursor.h"
+#include "grammar/Tokens.h"
 
 namespace minidb {
 
@@ -17,10 +18,6 @@ namespace {
 
 // The strict reading has no report, so no length for it.
 constexpr std::size_t kAnyLength = std::numeric_limits<std::size_t>::max();
-
-bool isWhitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // Whether the line's first word, split at whitespace, is `word`, from
 // line[start] on.
@@ -53,6 +50,13 @@ FileStatement& fileStatement(Statement& statement, FileStatement::Kind kind) {
   return file;
 }
 
+// Whether the reader went through without a refusal; `error` holds it if not.
+bool accepted(const TokenCursor& reader, std::string& error) {
+  if (!reader.refused()) return true;
+  error = reader.error();
+  return false;
+}
+
 }  // namespace
 
 bool readStatement(const std::string& line, Statement& statement, std::string& error) {
@@ -63,7 +67,7 @@ bool readStatement(const std::string& line, Statement& statement, std::string& e
     statement.emplace<CommentStatement>();
     return true;
   }
-  if (startsWithWord(line, start, "EXIT") && readExitLine(line, statement, error)) {
+  if (startsWithWord(line, start, keyword::kExit) && readExitLine(line, statement, error)) {
     return error.empty();
   }
 
@@ -73,13 +77,9 @@ bool readStatement(const std::string& line, Statement& statement, std::string& e
   thread_local std::string unquoted;
   if (!splitLine(line, tokens, unquoted, error)) return false;
   const TokenView& first = tokens.front();
-  const bool assignment = tokens.size() >= 2 && isWord(tokens[1], "<-");
-  const std::string_view keyword = first.quoted ? std::string_view() : first.text;
-  const bool known = assignment || keyword == "INSERT" || keyword == "CREATE" ||
-                     keyword == "UPDATE" || keyword == "DELETE" || keyword == "DROP" ||
-                     keyword == "SHOW" || keyword == "SAVE" || keyword == "OPEN" ||
-                     keyword == "CLOSE" || keyword == "EXIT";
-  if (!known) {
+  const bool assignment = tokens.size() >= 2 && isWord(tokens[1], kAssignmentArrow);
+  const StatementKeyword* opening = first.quoted ? nullptr : findStatement(first.text);
+  if (!assignment && opening == nullptr) {
     error = "unknown statement " + describeToken(first) + " at token 1";
     return false;
   }
@@ -87,41 +87,52 @@ bool readStatement(const std::string& line, Statement& statement, std::string& e
     error = "expected \";\" at the end of the line";
     return false;
   }
+  if (assignment) {
+    TokenCursor reader(tokens, 0);
+    readAssign(reader, statement.emplace<AssignStatement>());
+    return accepted(reader, error);
+  }
 
   // The readers of the statements that the report takes whole start on
-  // their keyword, an assignment on its target; the others after it.
-  const bool takenWhole = assignment || keyword == "SHOW" || keyword == "SAVE" ||
-                          keyword == "OPEN" || keyword == "CLOSE";
-  StatementReader reader(tokens, takenWhole ? 0 : 1);
-  if (assignment) {
-    readAssign(reader, statement.emplace<AssignStatement>());
-  } else if (keyword == "INSERT") {
-    readInsert(reader, statement);
-  } else if (keyword == "CREATE") {
-    readCreate(reader, statement.emplace<CreateStatement>());
-  } else if (keyword == "UPDATE") {
-    readUpdate(reader, statement.emplace<UpdateStatement>());
-  } else if (keyword == "DELETE") {
-    readDelete(reader, statement.emplace<DeleteStatement>());
-  } else if (keyword == "DROP") {
-    readDrop(reader, statement.emplace<DropStatement>());
-  } else if (keyword == "SHOW") {
-    readShow(reader, statement.emplace<ShowStatement>(), kAnyLength);
-  } else if (keyword == "SAVE" || keyword == "OPEN" || keyword == "CLOSE") {
-    FileStatement::Kind kind = keyword == "SAVE"   ? FileStatement::Kind::kSave
-                               : keyword == "OPEN" ? FileStatement::Kind::kOpen
-                                                   : FileStatement::Kind::kClose;
-    readFileStatement(reader, fileStatement(statement, kind), kAnyLength);
-  } else {
-    // An EXIT line that ends in ";" was read above.
-    error = "expected \";\" at the end of the line";
-    return false;
+  // their keyword; the others after it.
+  const StatementKind kind = opening->kind;
+  const bool takenWhole = kind == StatementKind::kShow || kind == StatementKind::kSave ||
+                          kind == StatementKind::kOpen || kind == StatementKind::kClose;
+  TokenCursor reader(tokens, takenWhole ? 0 : 1);
+  switch (kind) {
+    case StatementKind::kInsert:
+      readInsert(reader, statement);
+      break;
+    case StatementKind::kCreate:
+      readCreate(reader, statement.emplace<CreateStatement>());
+      break;
+    case StatementKind::kUpdate:
+      readUpdate(reader, statement.emplace<UpdateStatement>());
+      break;
+    case StatementKind::kDelete:
+      readDelete(reader, statement.emplace<DeleteStatement>());
+      break;
+    case StatementKind::kDrop:
+      readDrop(reader, statement.emplace<DropStatement>());
+      break;
+    case StatementKind::kShow:
+      readShow(reader, statement.emplace<ShowStatement>(), kAnyLength);
+      break;
+    case StatementKind::kSave:
+      readFileStatement(reader, fileStatement(statement, FileStatement::Kind::kSave), kAnyLength);
+      break;
+    case StatementKind::kOpen:
+      readFileStatement(reader, fileStatement(statement, FileStatement::Kind::kOpen), kAnyLength);
+      break;
+    case StatementKind::kClose:
+      readFileStatement(reader, fileStatement(statement, FileStatement::Kind::kClose), kAnyLength);
+      break;
+    case StatementKind::kExit:
+      // An EXIT line that ends in ";" was read above.
+      error = "expected \";\" at the end of the line";
+      return false;
   }
-  if (reader.refused()) {
-    error = reader.error();
-    return false;
-  }
-  return true;
+  return accepted(reader, error);
 }
 
 }  // namespace minidb

@@ -12,29 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "grammar/Tokens.h"
 #include "types/ValueType.h"
 
 namespace minidb {
-
-// One token of a statement line as execute mode splits it. For a quoted
-// token, `text` is the value between the quotes, with each "" read as one ".
-struct Token {
-  std::string text;
-  bool quoted = false;
-  // The token's place in the line, counted from 1.
-  int number = 0;
-};
-
-// The tokens of `line`, split at whitespace (space, \t, \n, \v, \f, \r); a
-// token that starts with '"' runs to its closing quote, which must end the
-// token. A '"' elsewhere in a token is an ordinary character. False, with
-// `error` saying what and where, for an unclosed quote, a closing quote
-// followed by more characters, a line break inside quotes, or a NUL byte:
-//   unclosed quote at token 4
-//   text after the closing quote at token 2
-//   line break inside quotes at token 3
-//   NUL byte at token 1
-bool readTokens(const std::string& line, std::vector<Token>& tokens, std::string& error);
 
 // name INTEGER | name VARCHAR(n), n in decimal digits from 1 to 2^31 - 1,
 // the type written as one token.
@@ -161,6 +142,12 @@ using Statement =
 // Otherwise `statement` is unspecified after a refusal. Reading into the same
 // value line after line lets it lend its storage to the next statement.
 bool readStatement(const std::string& line, Statement& statement, std::string& error);
+
+// Whether `line` ends a session: its first and last tokens, split at
+// whitespace, are "EXIT" and ";" (readStatement then reads an ExitStatement,
+// refused or not). Found without splitting the line, so that asking costs
+// no allocation.
+bool isExitLine(std::string_view line);
 
 // Whether `name` is a valid relation or attribute name: a letter or "_", then
 // letters, digits or "_", at most 64 bytes, and not a keyword.

@@ -1,7 +1,7 @@
 // The statement readers: one per statement, each the only place where its
 // statement's shape is written down. The report handlers and readStatement
-// both read through them (see StatementReader.h for the two records a
-// reader leaves).
+// both read through them (see TokenCursor.h for the two records a reader
+// leaves in the cursor).
 //
 // A reader that follows a keyword starts on the token after it; one for a
 // statement that the report takes whole (SHOW, SAVE, CLOSE, OPEN) starts on
@@ -13,37 +13,37 @@
 #include <vector>
 
 #include "grammar/Statement.h"
-#include "grammar/StatementReader.h"
+#include "grammar/TokenCursor.h"
 
 namespace minidb {
 
 // INTO r VALUES FROM ( {[,] value} ) | INTO r VALUES FROM RELATION expr ;
 // Emplaces an InsertValuesStatement or an InsertRelationStatement into
 // `statement` once the form is known, and leaves it as it was before.
-void readInsert(StatementReader& reader, Statement& statement);
+void readInsert(TokenCursor& reader, Statement& statement);
 
 // TABLE r ( {[,] name type} ) [PRIMARY KEY ( {[,] name} )] ;
-void readCreate(StatementReader& reader, CreateStatement& statement);
+void readCreate(TokenCursor& reader, CreateStatement& statement);
 
 // r SET ( {name = value [,]} ) [WHERE ( comparison {comparison} )] ;
-void readUpdate(StatementReader& reader, UpdateStatement& statement);
+void readUpdate(TokenCursor& reader, UpdateStatement& statement);
 
 // FROM r [WHERE ( comparison {comparison} )] ;
-void readDelete(StatementReader& reader, DeleteStatement& statement);
+void readDelete(TokenCursor& reader, DeleteStatement& statement);
 
 // SHOW expr ; - the report's form is SHOW r ; and at most `reportLength`
 // tokens.
-void readShow(StatementReader& reader, ShowStatement& statement, std::size_t reportLength);
+void readShow(TokenCursor& reader, ShowStatement& statement, std::size_t reportLength);
 
 // SAVE r ;  CLOSE r ;  OPEN r ; - the kind is the caller's; the report's form
 // has at most `reportLength` tokens.
-void readFileStatement(StatementReader& reader, FileStatement& statement, std::size_t reportLength);
+void readFileStatement(TokenCursor& reader, FileStatement& statement, std::size_t reportLength);
 
 // TABLE r ; (no report)
-void readDrop(StatementReader& reader, DropStatement& statement);
+void readDrop(TokenCursor& reader, DropStatement& statement);
 
 // name <- expr ; starting on the name (no report)
-void readAssign(StatementReader& reader, AssignStatement& statement);
+void readAssign(TokenCursor& reader, AssignStatement& statement);
 
 // EXIT ; as the words of a line split at whitespace, which is how both
 // readings see it.

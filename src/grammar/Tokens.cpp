@@ -1,12 +1,10 @@
-// Splitting a statement line into tokens, with double-quoted values.
+#include "grammar/Tokens.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "grammar/Statement.h"
-#include "grammar/StatementReader.h"
 
 namespace minidb {
 
@@ -16,16 +14,17 @@ namespace {
 // split is the hot part of reading a line.
 enum class ByteClass : unsigned char { kOrdinary, kWhitespace, kNul };
 
-// The whitespace is the report tokenizer's: space, \t, \n, \v, \f, \r.
 constexpr std::array<ByteClass, 256> makeByteClasses() {
   std::array<ByteClass, 256> classes{};
-  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) classes[c] = ByteClass::kWhitespace;
+  for (char c : kWhitespace) classes[static_cast<unsigned char>(c)] = ByteClass::kWhitespace;
   classes[0] = ByteClass::kNul;
   return classes;
 }
 constexpr std::array<ByteClass, 256> kByteClasses = makeByteClasses();
 
 ByteClass classOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
+bool isSpace(char c) { return classOf(c) == ByteClass::kWhitespace; }
 
 std::string atToken(const char* what, int number) {
   return std::string(what) + " at token " + std::to_string(number);
@@ -67,7 +66,7 @@ bool readQuoted(const std::string& line, std::size_t& position, TokenView& token
       ++position;
       continue;
     }
-    if (position < line.size() && classOf(line[position]) != ByteClass::kWhitespace) {
+    if (position < line.size() && !isSpace(line[position])) {
       error = atToken("text after the closing quote", token.number);
       return false;
     }
@@ -87,7 +86,7 @@ bool splitLine(const std::string& line, std::vector<TokenView>& tokens, std::str
   std::size_t position = 0;
   int number = 0;
   for (;;) {
-    while (position < size && classOf(line[position]) == ByteClass::kWhitespace) ++position;
+    while (position < size && isSpace(line[position])) ++position;
     if (position == size) return true;
     TokenView& token = tokens.emplace_back();
     token.number = ++number;
@@ -115,6 +114,18 @@ bool readTokens(const std::string& line, std::vector<Token>& tokens, std::string
   for (const TokenView& view : views)
     tokens.push_back({std::string(view.text), view.quoted, view.number});
   return true;
+}
+
+std::vector<std::string> splitTokens(const std::string& line) {
+  std::vector<std::string> tokens;
+  std::size_t position = 0;
+  while (position < line.size()) {
+    while (position < line.size() && isSpace(line[position])) ++position;
+    std::size_t start = position;
+    while (position < line.size() && !isSpace(line[position])) ++position;
+    if (position > start) tokens.emplace_back(line, start, position - start);
+  }
+  return tokens;
 }
 
 }  // namespace minidb

@@ -8,6 +8,9 @@
 #include <utility>
 
 #include "engine/CommandLog.h"
+#include "grammar/Keywords.h"
+#include "grammar/StatementGrammar.h"
+#include "grammar/Tokens.h"
 
 namespace minidb {
 
@@ -20,23 +23,30 @@ constexpr const char* kCommandEcho = "\nPassing the following arguments to dbEng
 using Handler = TokenList (*)(TokenList);
 
 struct StatementBranch {
-  const char* keyword;
+  std::string_view keyword;
   Handler handler;
   // An argument-taking handler receives the statement without its keyword,
   // and its result is reported; a single-relation one receives it whole.
   bool takesArguments;
 };
 
-// Tested in this order, each against the list as the earlier branches left it.
-constexpr StatementBranch kStatements[] = {
-    {"INSERT", insertCMD, true}, {"CREATE", createCMD, true}, {"DELETE", deleteCMD, true},
-    {"UPDATE", updateCMD, true}, {"SHOW", showCMD, false},    {"EXIT", exitCMD, false},
-    {"OPEN", openCMD, false},    {"SAVE", saveCMD, false},    {"CLOSE", closeCMD, false},
-};
-
-bool isWhitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+constexpr StatementBranch branch(StatementKind kind, Handler handler, bool takesArguments) {
+  return {keywordOf(kind), handler, takesArguments};
 }
+
+// Tested in this order, each against the list as the earlier branches left it.
+// Report mode has no DROP.
+constexpr StatementBranch kStatements[] = {
+    branch(StatementKind::kInsert, insertCMD, true),
+    branch(StatementKind::kCreate, createCMD, true),
+    branch(StatementKind::kDelete, deleteCMD, true),
+    branch(StatementKind::kUpdate, updateCMD, true),
+    branch(StatementKind::kShow, showCMD, false),
+    branch(StatementKind::kExit, exitCMD, false),
+    branch(StatementKind::kOpen, openCMD, false),
+    branch(StatementKind::kSave, saveCMD, false),
+    branch(StatementKind::kClose, closeCMD, false),
+};
 
 // Whether a statement whose first token is `token`, tested against
 // kStatements[branch], would be tested again by a later branch.
@@ -67,34 +77,7 @@ bool parseReportingExit(std::string line, DBEngine& engine) {
   return isExit;
 }
 
-bool isExitStatement(const TokenList& tokens) {
-  return !tokens.empty() && tokens.front() == "EXIT" && tokens.back() == kTerminator;
-}
-
-bool isExitLine(std::string_view line) {
-  std::size_t begin = 0;
-  while (begin < line.size() && isWhitespace(line[begin])) ++begin;
-  std::size_t firstEnd = begin;
-  while (firstEnd < line.size() && !isWhitespace(line[firstEnd])) ++firstEnd;
-  std::size_t end = line.size();
-  while (end > begin && isWhitespace(line[end - 1])) --end;
-  std::size_t lastBegin = end;
-  while (lastBegin > begin && !isWhitespace(line[lastBegin - 1])) --lastBegin;
-  return line.substr(begin, firstEnd - begin) == "EXIT" &&
-         line.substr(lastBegin, end - lastBegin) == kTerminator;
-}
-
-TokenList splitTokens(const std::string& line) {
-  TokenList tokens;
-  std::size_t position = 0;
-  while (position < line.size()) {
-    while (position < line.size() && isWhitespace(line[position])) ++position;
-    std::size_t start = position;
-    while (position < line.size() && !isWhitespace(line[position])) ++position;
-    if (position > start) tokens.emplace_back(line, start, position - start);
-  }
-  return tokens;
-}
+bool isExitStatement(const TokenList& tokens) { return readExit(tokens).exits; }
 
 TokenList tokenize(std::string line) {
   TokenList tokens = splitTokens(line);

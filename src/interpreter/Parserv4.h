@@ -3,11 +3,11 @@
 // parse logs a line in the engine's command log, splits it into tokens at
 // whitespace, echoes them, checks that the statement ends with ";" and hands
 // it by its leading keyword to a statement handler. Handlers read the
-// statement with its reader (the one readStatement uses, see Statement.h)
-// and print what it found; none of them changes a table. Each takes a token
-// list and returns one on every path: for INSERT, CREATE, DELETE and UPDATE,
-// the tokens it did not consume, which the dispatcher reports as the
-// arguments.
+// statement with its reader (the one readStatement uses, see
+// grammar/StatementGrammar.h) and print what it recorded; none of them
+// changes a table. Each takes a token list and returns one on every path:
+// for INSERT, CREATE, DELETE and UPDATE, the tokens it did not consume,
+// which the dispatcher reports as the arguments.
 //
 // A handler that runs out of tokens before its statement is complete prints
 // "Syntax error!" and a line end once and returns what it has not consumed
@@ -16,7 +16,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace minidb {
@@ -39,15 +38,8 @@ bool parseReportingExit(std::string line, DBEngine& engine);
 // "EXIT" and the last ";", whatever stands between them.
 bool isExitStatement(const TokenList& tokens);
 
-// isExitStatement of the tokens of `line`, found without splitting it, so
-// that asking costs no allocation.
-bool isExitLine(std::string_view line);
-
-// The tokens of `line`, split at whitespace (space, \t, \n, \v, \f, \r), with
-// no output.
-TokenList splitTokens(const std::string& line);
-
-// The tokens of `line`; prints "TokenList: " and each token followed by two
+// The tokens of `line`, split at whitespace (space, \t, \n, \v, \f, \r) as
+// splitTokens splits them; prints "TokenList: " and each token followed by two
 // blanks, with no line end.
 TokenList tokenize(std::string line);
 

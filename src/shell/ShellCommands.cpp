@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "formats/OutputMode.h"
 #include "formats/RelationText.h"
 #include "formats/SqlDump.h"
+#include "grammar/Expression.h"
+#include "grammar/Keywords.h"
 #include "shell/CommandWords.h"
 #include "shell/InputFile.h"
 #include "types/Interruption.h"
@@ -20,20 +24,31 @@ namespace minidb::shell {
 
 namespace {
 
-constexpr const char* kStatementsHelp =
-    "Statements, one per line, ended by \";\":\n"
-    "  CREATE TABLE r ( a INTEGER , b VARCHAR(n) , ... ) [PRIMARY KEY ( a , ... )] ;\n"
-    "  DROP TABLE r ;\n"
-    "  INSERT INTO r VALUES FROM ( v , ... ) ;\n"
-    "  INSERT INTO r VALUES FROM RELATION expr ;\n"
-    "  UPDATE r SET ( a = v , ... ) [WHERE ( a v op ... )] ;\n"
-    "  DELETE FROM r [WHERE ( a v op ... )] ;\n"
-    "  SHOW r ;    SHOW expr ;    name <- expr ;\n"
-    "  SAVE r ;    OPEN r ;    CLOSE r ;    EXIT ;\n"
-    "  -- a comment\n"
-    "Conditions: operand operand operator, with = == != < <= > >=.\n"
-    "Expressions: SELECT ( cond ) t, PROJECT ( a , ... ) t, RENAME ( n , ... ) t,\n"
-    "  and t op t with op one of UNION DIFFERENCE INTERSECT PRODUCT JOIN.\n";
+// The statements' forms and the operators, from the grammar's tables.
+std::string statementsHelp() {
+  std::string text = "Statements, one per line, ended by \";\":\n";
+  for (const StatementKeyword& statement : kStatementKeywords) {
+    for (std::string_view form : statement.forms) {
+      if (form.empty()) continue;
+      text.append("  ").append(statement.keyword).append(" ").append(form).append("\n");
+    }
+  }
+  text.append("  name ").append(kAssignmentArrow).append(" expr ;\n");
+  text += "  -- a comment\n";
+  text += "Conditions: operand operand operator, with";
+  for (std::string_view op : kComparisonOperators) text.append(" ").append(op);
+  text += ".\nExpressions:";
+  std::string binary;
+  for (const ExpressionOperator& op : kExpressionOperators) {
+    if (op.kind == Expression::Kind::kCombination) {
+      binary.append(" ").append(op.keyword);
+    } else {
+      text.append(" ").append(op.keyword).append(" ").append(op.form).append(",");
+    }
+  }
+  text += "\n  and t op t with op one of" + binary + ".\n";
+  return text;
+}
 
 CommandResult refused(std::string error) {
   CommandResult result;
@@ -283,7 +298,7 @@ CommandResult help(const CommandCall& call) {
     if (command == nullptr) return refused(unknownCommand(word));
     return printing(std::string(command->usage) + "\n  " + command->help + "\n" + command->details);
   }
-  std::string text = kStatementsHelp;
+  std::string text = statementsHelp();
   text += "Commands (.help COMMAND tells more):\n";
   for (const Command& command : kCommands) appendCommandHelp(text, command);
   return printing(std::move(text));

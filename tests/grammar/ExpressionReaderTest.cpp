@@ -87,9 +87,21 @@ TEST(ExpressionReaderTest, ReadsTheGrammar) {
   }
 }
 
+// "an operator (UNION, DIFFERENCE, ... or JOIN)": every binary operator of
+// the table, so that a new one needs no change here.
+std::string anOperator() {
+  std::vector<std::string> keywords;
+  for (const ExpressionOperator& op : kExpressionOperators) {
+    if (op.kind == Expression::Kind::kCombination) keywords.emplace_back(op.keyword);
+  }
+  std::string text = "an operator (";
+  for (std::size_t i = 0; i < keywords.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == keywords.size() ? " or " : ", ") + keywords[i];
+  }
+  return text + ")";
+}
+
 TEST(ExpressionReaderTest, RefusesWhatIsNotAnExpressionNamingTheToken) {
-  const std::string anOperator = "an operator (UNION, DIFFERENCE, INTERSECT, PRODUCT or JOIN)";
-  const std::string aComparisonOperator = "a comparison operator (=, ==, !=, <, <=, >, >=)";
   struct Case {
     std::string expression;
     std::string error;
@@ -101,16 +113,19 @@ TEST(ExpressionReaderTest, RefusesWhatIsNotAnExpressionNamingTheToken) {
       {"a UNION UNION b", "\"UNION\" is not a valid name at token 4"},
       {"\"animals\"", "expected a relation name at token 2, found the quoted value \"animals\""},
       {"9lives", "\"9lives\" is not a valid name at token 2"},
-      {"a b", "expected " + anOperator + " at token 3, found \"b\""},
-      {"a )", "expected " + anOperator + " at token 3, found \")\""},
+      {"a b", "expected " + anOperator() + " at token 3, found \"b\""},
+      {"a )", "expected " + anOperator() + " at token 3, found \")\""},
       {"( a", "expected \")\" at token 4, found \";\""},
       {"( a UNION ( b )", "expected \")\" at token 8, found \";\""},
       {"SELECT a", "expected \"(\" at token 3, found \"a\""},
-      {"SELECT ( ) r", "expected an attribute or a value at token 4, found \")\""},
-      {"SELECT ( a 1 ) r", "expected " + aComparisonOperator + " at token 6, found \")\""},
-      {"SELECT ( a 1 \"=\" ) r",
-       "expected " + aComparisonOperator + " at token 6, found the quoted value \"=\""},
-      {"SELECT ( a 1 = r", "expected an attribute or a value at token 8, found \";\""},
+      // A SELECT's comparisons are read, and refused, as a WHERE clause's.
+      {"SELECT ( ) r", "expected a comparison at token 4, found \")\""},
+      {"SELECT ( a 1 ) r", "expected an operator at token 6, found \")\""},
+      {"SELECT ( a 1 \"=\" ) r", "expected an operator at token 6, found the quoted value \"=\""},
+      {"SELECT ( a 1 b ) r",
+       "\"b\" is not an operator at token 6: a comparison is two operands, then one of "
+       "= == != < <= > >="},
+      {"SELECT ( a 1 = r", "expected an operand at token 8, found \";\""},
       {"SELECT ( a 1 = )", "expected a relation name at token 8, found \";\""},
       {"PROJECT ( ) r", "expected an attribute name at token 4, found \")\""},
       {"PROJECT ( , a ) r", "expected an attribute name at token 4, found \",\""},

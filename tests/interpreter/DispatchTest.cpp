@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "grammar/Tokens.h"
 #include "interpreter/InterpreterFixture.h"
 #include "interpreter/Parserv4.h"
 #include "support/CapturedOutput.h"

@@ -8,16 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "grammar/Keywords.h"
 #include "grammar/StatementGrammar.h"
-#include "interpreter/Parserv4.h"
-#include "interpreter/ReportHandler.h"
 
 namespace minidb {
 
 namespace {
-
-constexpr std::string_view kInteger = "INTEGER";
-constexpr std::string_view kVarcharOpening = "VARCHAR(";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -48,9 +44,9 @@ bool isLenientSizedType(std::string_view token) {
 
 // The strict type: INTEGER, or VARCHAR(n) with n from 1 to the largest
 // 32-bit integer, written in decimal digits.
-void readType(StatementReader& reader, ColumnDefinition& column) {
+void readType(TokenCursor& reader, ColumnDefinition& column) {
   const TokenView& token = reader.front();
-  if (reader.is(kInteger)) {
+  if (reader.is(keyword::kInteger)) {
     column.type = ColumnType::kInteger;
     return;
   }
@@ -59,12 +55,15 @@ void readType(StatementReader& reader, ColumnDefinition& column) {
     return;
   }
   std::string_view text = token.text;
-  if (!text.starts_with(kVarcharOpening) || !text.ends_with(')')) {
+  if (!text.starts_with(keyword::kVarchar) || text.size() == keyword::kVarchar.size() ||
+      text[keyword::kVarchar.size()] != '(' || !text.ends_with(')')) {
     reader.refuse("unknown type " + describeToken(token) + " at token " +
-                  std::to_string(token.number) + ": the types are INTEGER and VARCHAR(n)");
+                  std::to_string(token.number) + ": the types are " +
+                  std::string(keyword::kInteger) + " and " + std::string(keyword::kVarchar) +
+                  "(n)");
     return;
   }
-  std::string_view digits = text.substr(kVarcharOpening.size());
+  std::string_view digits = text.substr(keyword::kVarchar.size() + 1);
   digits.remove_suffix(1);
   std::int32_t size = 0;
   const char* end = digits.data() + digits.size();
@@ -83,7 +82,7 @@ void readType(StatementReader& reader, ColumnDefinition& column) {
 // {[,] name type} - stops before the closing ")". False when the list runs
 // out first, or at a type token that the report takes for none (neither
 // "INTEGER" nor a sized type), which is then left unconsumed.
-bool readColumns(StatementReader& reader, std::vector<ColumnDefinition>& columns) {
+bool readColumns(TokenCursor& reader, std::vector<ColumnDefinition>& columns) {
   if (reader.is(")") || reader.is(",")) reader.refuse(reader.expected("an attribute name"));
   while (!reader.is(")")) {
     ColumnDefinition column;
@@ -93,7 +92,7 @@ bool readColumns(StatementReader& reader, std::vector<ColumnDefinition>& columns
     reader.expectName("an attribute name");
     column.name = reader.take();
     if (reader.atEnd()) return false;
-    if (!reader.is(kInteger) && !isLenientSizedType(reader.front().text)) {
+    if (!reader.is(keyword::kInteger) && !isLenientSizedType(reader.front().text)) {
       readType(reader, column);
       return false;
     }
@@ -109,11 +108,11 @@ bool readColumns(StatementReader& reader, std::vector<ColumnDefinition>& columns
 // names (the strict reading refuses both). The statement's ";" lies ahead of
 // any clause, so false when no token is left where the clause or its "(" may
 // stand, or inside the key list.
-bool readPrimaryKey(StatementReader& reader, CreateStatement& statement) {
+bool readPrimaryKey(TokenCursor& reader, CreateStatement& statement) {
   if (reader.atEnd()) return false;
-  if (!reader.is("PRIMARY")) return true;
-  if (!reader.is("KEY", 1)) {
-    reader.refuse(reader.expected("\"KEY\"", 1));
+  if (!reader.is(keyword::kPrimary)) return true;
+  if (!reader.is(keyword::kKey, 1)) {
+    reader.refuse(reader.expected(quotedWord(keyword::kKey), 1));
     return true;
   }
   reader.skip();
@@ -135,8 +134,8 @@ bool readPrimaryKey(StatementReader& reader, CreateStatement& statement) {
 
 }  // namespace
 
-void readCreate(StatementReader& reader, CreateStatement& statement) {
-  if (!reader.expect("TABLE")) return reader.reject();
+void readCreate(TokenCursor& reader, CreateStatement& statement) {
+  if (!reader.expect(keyword::kTable)) return reader.reject();
   reader.skip();
   if (reader.atEnd()) return reader.reject();
   reader.expectName("a relation name");
@@ -145,7 +144,7 @@ void readCreate(StatementReader& reader, CreateStatement& statement) {
   reader.skip();
   if (!readColumns(reader, statement.columns)) return reader.reject();
   reader.skip();
-  bool clause = reader.is("PRIMARY");
+  bool clause = reader.is(keyword::kPrimary);
   if (!readPrimaryKey(reader, statement)) return reader.reject();
   reader.handBack();
   if (statement.hasPrimaryKey) {
@@ -153,12 +152,10 @@ void readCreate(StatementReader& reader, CreateStatement& statement) {
     reader.skip();
     reader.expectEnd();
   } else {
-    reader.expectEnd(clause ? "\";\"" : "\"PRIMARY KEY\" or \";\"");
+    static const std::string kPrimaryKey =
+        std::string(keyword::kPrimary) + " " + std::string(keyword::kKey);
+    reader.expectEnd(clause ? std::string_view() : kPrimaryKey);
   }
-}
-
-TokenList createCMD(TokenList tokens) {
-  return reportStatement<CreateStatement>(std::move(tokens), readCreate);
 }
 
 }  // namespace minidb

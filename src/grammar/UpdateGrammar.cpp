@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "grammar/ConditionClause.h"
+#include "grammar/Keywords.h"
 #include "grammar/StatementGrammar.h"
-#include "interpreter/Parserv4.h"
-#include "interpreter/ReportHandler.h"
 
 namespace minidb {
 
@@ -16,7 +15,7 @@ namespace {
 // followed by "=" is reported where it stands, and the scan goes on: the
 // token found in place of the "=" is read as the next name. False when the
 // list runs out first.
-bool readAssignments(StatementReader& reader, std::vector<Assignment>& assignments) {
+bool readAssignments(TokenCursor& reader, std::vector<Assignment>& assignments) {
   if (reader.is(")")) reader.refuse(reader.expected("an attribute name"));
   while (!reader.is(")")) {
     if (reader.atEnd()) return false;
@@ -45,11 +44,11 @@ bool readAssignments(StatementReader& reader, std::vector<Assignment>& assignmen
 
 }  // namespace
 
-void readUpdate(StatementReader& reader, UpdateStatement& statement) {
+void readUpdate(TokenCursor& reader, UpdateStatement& statement) {
   if (reader.atEnd()) return reader.reject();
   reader.expectName("a relation name");
   statement.relation = reader.take();
-  if (!reader.expect("SET")) return reader.reject();
+  if (!reader.expect(keyword::kSet)) return reader.reject();
   reader.skip();
   // The report takes a statement without the list; the strict reading
   // wants it.
@@ -59,10 +58,6 @@ void readUpdate(StatementReader& reader, UpdateStatement& statement) {
     reader.skip();
   }
   readConditionToEnd(reader, statement.condition);
-}
-
-TokenList updateCMD(TokenList tokens) {
-  return reportStatement<UpdateStatement>(std::move(tokens), readUpdate);
 }
 
 }  // namespace minidb

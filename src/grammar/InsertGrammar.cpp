@@ -1,13 +1,11 @@
 // INSERT INTO: the literal-tuple and the relation-expression forms.
-#include <iostream>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "grammar/Keywords.h"
 #include "grammar/StatementGrammar.h"
-#include "interpreter/Parserv4.h"
-#include "interpreter/SyntaxError.h"
 
 namespace minidb {
 
@@ -17,7 +15,7 @@ namespace {
 // a separator only where a value is expected: the token after it is a value,
 // even a ")", for the report (the strict reading refuses it). False when the
 // list runs out before its ")".
-bool readValues(StatementReader& reader, std::vector<Token>& values) {
+bool readValues(TokenCursor& reader, std::vector<Token>& values) {
   values.reserve(reader.remaining());
   if (reader.is(",")) reader.refuse(reader.expected("a value"));
   while (!reader.is(")")) {
@@ -35,7 +33,7 @@ bool readValues(StatementReader& reader, std::vector<Token>& values) {
 
 // RELATION expr ; after RELATION: the tokens up to the first ";", where the
 // reader is left. False when the list runs out first.
-bool readExpression(StatementReader& reader, std::vector<Token>& expression) {
+bool readExpression(TokenCursor& reader, std::vector<Token>& expression) {
   if (reader.is(";")) reader.refuse(reader.expected("a relation expression"));
   while (!reader.is(";")) {
     if (reader.atEnd()) return false;
@@ -46,15 +44,15 @@ bool readExpression(StatementReader& reader, std::vector<Token>& expression) {
 
 }  // namespace
 
-void readInsert(StatementReader& reader, Statement& statement) {
-  if (!reader.expect("INTO")) return reader.reject();
+void readInsert(TokenCursor& reader, Statement& statement) {
+  if (!reader.expect(keyword::kInto)) return reader.reject();
   reader.skip();
   if (reader.atEnd()) return reader.reject();
   reader.expectName("a relation name");
   Token relation = reader.take();
-  if (!reader.expect("VALUES")) return reader.reject();
-  if (!reader.is("FROM", 1)) {
-    reader.refuse(reader.expected("\"FROM\"", 1));
+  if (!reader.expect(keyword::kValues)) return reader.reject();
+  if (!reader.is(keyword::kFrom, 1)) {
+    reader.refuse(reader.expected(quotedWord(keyword::kFrom), 1));
     return reader.reject();
   }
   reader.skip();
@@ -74,7 +72,7 @@ void readInsert(StatementReader& reader, Statement& statement) {
     reader.handBack();
     reader.skip();
     reader.expectEnd();
-  } else if (reader.is("RELATION")) {
+  } else if (reader.is(keyword::kRelation)) {
     reader.skip();
     auto& insert = statement.emplace<InsertRelationStatement>();
     insert.relation = std::move(relation);
@@ -82,32 +80,12 @@ void readInsert(StatementReader& reader, Statement& statement) {
     reader.handBack();
     reader.expectEnd();
   } else {
-    reader.refuse(reader.expected("\"(\" or \"RELATION\""));
+    reader.refuse(reader.expected(quotedWord("(") + " or " + quotedWord(keyword::kRelation)));
     // A form word that is neither "(" nor "RELATION" is reported twice; a
     // list that ends here has simply run out.
     if (!reader.atEnd()) reader.reportSyntaxError();
     reader.reject();
   }
-}
-
-TokenList insertCMD(TokenList tokens) {
-  std::vector<TokenView> read = viewTokens(tokens);
-  StatementReader reader(read, 0);
-  Statement statement;
-  readInsert(reader, statement);
-  reportSyntaxErrors(reader.syntaxErrors());
-  if (!reader.rejected()) {
-    if (const auto* values = std::get_if<InsertValuesStatement>(&statement)) {
-      std::cout << "Inserting: ";
-      for (const Token& value : values->values) std::cout << value.text << " ";
-      std::cout << "into " << values->relation.text << ".\n";
-    } else if (const auto* expression = std::get_if<InsertRelationStatement>(&statement)) {
-      std::cout << "Inserting: ";
-      for (const Token& token : expression->expression) std::cout << token.text;
-      std::cout << " into " << expression->relation.text << ".\n";
-    }
-  }
-  return restOf(reader, tokens);
 }
 
 }  // namespace minidb

@@ -1,6 +1,9 @@
-#include "grammar/StatementReader.h"
+#include "grammar/TokenCursor.h"
 
 #include <utility>
+
+#include "grammar/Keywords.h"
+#include "grammar/Statement.h"
 
 namespace minidb {
 
@@ -9,11 +12,15 @@ namespace {
 // How much of a token an error quotes.
 constexpr std::size_t kQuotedLength = 40;
 
-constexpr std::string_view kComparisonOperators[] = {"=", "==", "!=", "<", "<=", ">", ">="};
-
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
+
+std::string quotedWord(std::string_view word) {
+  std::string text = "\"";
+  text.append(word);
+  return text += '"';
+}
 
 bool isMark(std::string_view text) {
   return text == "(" || text == ")" || text == "," || text == ";";
@@ -49,7 +56,7 @@ std::vector<TokenView> viewTokens(const std::vector<std::string>& words) {
   return tokens;
 }
 
-std::vector<std::string> restOf(const StatementReader& reader, std::vector<std::string>& words) {
+std::vector<std::string> restOf(const TokenCursor& reader, std::vector<std::string>& words) {
   std::vector<std::string> rest;
   if (reader.rest() >= words.size()) return rest;
   rest.reserve(words.size() - reader.rest());
@@ -57,21 +64,21 @@ std::vector<std::string> restOf(const StatementReader& reader, std::vector<std::
   return rest;
 }
 
-StatementReader::StatementReader(const std::vector<TokenView>& tokens, std::size_t first)
+TokenCursor::TokenCursor(const std::vector<TokenView>& tokens, std::size_t first)
     : list(tokens), next(first) {}
 
-void StatementReader::take(Token& token) {
+void TokenCursor::take(Token& token) {
   const TokenView& view = list[next++];
   token.text.assign(view.text);
   token.quoted = view.quoted;
   token.number = view.number;
 }
 
-void StatementReader::reportSyntaxError() {
+void TokenCursor::reportSyntaxError() {
   if (!handedBack()) ++errorLines;
 }
 
-void StatementReader::reject() {
+void TokenCursor::reject() {
   if (handedBack()) return;
   refuse(atEnd() ? "the statement ends too early"
                  : "unexpected " + describeToken(front()) + " at token " +
@@ -81,13 +88,13 @@ void StatementReader::reject() {
   restStart = next;
 }
 
-void StatementReader::handBack() { handBackFrom(next); }
+void TokenCursor::handBack() { handBackFrom(next); }
 
-void StatementReader::handBackFrom(std::size_t from) {
+void TokenCursor::handBackFrom(std::size_t from) {
   if (!handedBack()) restStart = from;
 }
 
-std::string StatementReader::expected(std::string_view what, std::size_t ahead) const {
+std::string TokenCursor::expected(std::string_view what, std::size_t ahead) const {
   std::string text = "expected ";
   text.append(what);
   if (next + ahead >= list.size()) return text + " at the end of the line";
@@ -95,14 +102,12 @@ std::string StatementReader::expected(std::string_view what, std::size_t ahead) 
   return text + " at token " + std::to_string(token.number) + ", found " + describeToken(token);
 }
 
-bool StatementReader::refuseExpected(std::string_view word) {
-  std::string quoted = "\"";
-  quoted.append(word);
-  refuse(expected(quoted + "\""));
+bool TokenCursor::refuseExpected(std::string_view word) {
+  refuse(expected(quotedWord(word)));
   return false;
 }
 
-bool StatementReader::expectName(const char* what) {
+bool TokenCursor::expectName(std::string_view what) {
   if (!atEnd() && !front().quoted && !isMark(front().text)) {
     if (isValidName(front().text)) return true;
     refuse(describeToken(front()) + " is not a valid name at token " +
@@ -113,13 +118,13 @@ bool StatementReader::expectName(const char* what) {
   return false;
 }
 
-bool StatementReader::expectValue(const char* what) {
+bool TokenCursor::expectValue(std::string_view what) {
   if (!atEnd() && (front().quoted || !isMark(front().text))) return true;
   refuse(expected(what));
   return false;
 }
 
-bool StatementReader::expectEnd(const char* alternatives) {
+bool TokenCursor::expectEnd(std::string_view alternative) {
   if (is(";")) {
     if (next + 1 == list.size()) return true;
     const TokenView& after = list[next + 1];
@@ -127,7 +132,8 @@ bool StatementReader::expectEnd(const char* alternatives) {
            describeToken(after));
     return false;
   }
-  refuse(expected(alternatives));
+  refuse(expected(alternative.empty() ? quotedWord(";")
+                                      : quotedWord(alternative) + " or " + quotedWord(";")));
   return false;
 }
 

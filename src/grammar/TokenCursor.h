@@ -1,7 +1,7 @@
-// Reading a statement's tokens front to back, once, for both ways a line is
-// read. The statement readers (readInsert, readCreate, ...) walk the tokens
-// as the lenient report has always read them and, on the way, record two
-// things:
+// The token cursor: a statement's tokens read front to back, once, for both
+// ways a line is read. The statement readers (readInsert, readCreate, ...)
+// walk the tokens with it as the lenient report has always read them and,
+// on the way, record two things in it:
 //
 // - for the report: how many "Syntax error!" lines it prints and from which
 //   token on it hands the statement back (the rest);
@@ -19,24 +19,15 @@
 #include <utility>
 #include <vector>
 
-#include "grammar/Statement.h"
+#include "grammar/Tokens.h"
 
 namespace minidb {
 
-// A token as the readers see it: its text stays in the line (or in the
-// report's token list), so that only the tokens a statement keeps are copied.
-struct TokenView {
-  std::string_view text;
-  bool quoted = false;
-  // The token's place in the line, counted from 1.
-  int number = 0;
-};
-
-class StatementReader {
+class TokenCursor {
  public:
   // Reads tokens[first..]; `tokens` and the texts they view must outlive the
-  // reader.
-  StatementReader(const std::vector<TokenView>& tokens, std::size_t first);
+  // cursor.
+  TokenCursor(const std::vector<TokenView>& tokens, std::size_t first);
 
   bool atEnd() const { return next >= list.size(); }
   std::size_t remaining() const { return atEnd() ? 0 : list.size() - next; }
@@ -49,10 +40,10 @@ class StatementReader {
            list[next + ahead].text == text;
   }
 
-  // The front token; the reader must not be at the end.
+  // The front token; the cursor must not be at the end.
   const TokenView& front() const { return list[next]; }
 
-  // Consumes the front token into `token`; the reader must not be at the
+  // Consumes the front token into `token`; the cursor must not be at the
   // end.
   void take(Token& token);
   Token take() {
@@ -104,13 +95,14 @@ class StatementReader {
   // The front is the unquoted `word`: `expected "WORD" at token N, found ...`.
   bool expect(std::string_view word) { return is(word) || refuseExpected(word); }
   // The front is a valid name, `what` naming its role in "expected a name".
-  bool expectName(const char* what);
+  bool expectName(std::string_view what);
   // The front is a value: any quoted token, or an unquoted one other than
   // the marks ( ) , ; of the grammar.
-  bool expectValue(const char* what);
+  bool expectValue(std::string_view what);
   // The front is the statement's closing ";", the last token of the line.
-  // `alternatives` names what else could stand here, as `"WHERE" or ";"`.
-  bool expectEnd(const char* alternatives = "\";\"");
+  // `alternative` names the words that could stand here instead, as WHERE
+  // does in `expected "WHERE" or ";"`.
+  bool expectEnd(std::string_view alternative = {});
 
   // `expected WHAT at token N, found "TEXT"` for the token `ahead` places
   // past the front, or `expected WHAT at the end of the line` past the last
@@ -138,17 +130,14 @@ inline std::string describeToken(const TokenView& token) {
   return describeToken(token.text, token.quoted);
 }
 
-// The tokens of `line` as readTokens splits them, each viewing its text in
-// `line`, or in `unquoted` for a quoted one that held "" (which then holds
-// the text with each "" read as one "; its former contents are dropped).
-bool splitLine(const std::string& line, std::vector<TokenView>& tokens, std::string& unquoted,
-               std::string& error);
-
-// The report's token list as reader tokens: unquoted, numbered from 1.
+// The report's token list as the cursor's tokens: unquoted, numbered from 1.
 std::vector<TokenView> viewTokens(const std::vector<std::string>& words);
 
-// The report's tokens from the reader's rest on, moved out of `words`.
-std::vector<std::string> restOf(const StatementReader& reader, std::vector<std::string>& words);
+// The report's tokens from the cursor's rest on, moved out of `words`.
+std::vector<std::string> restOf(const TokenCursor& reader, std::vector<std::string>& words);
+
+// `"WORD"`: a keyword or a mark as a message quotes it.
+std::string quotedWord(std::string_view word);
 
 // Whether `text` is one of the marks of the grammar: ( ) , ;
 bool isMark(std::string_view text);
