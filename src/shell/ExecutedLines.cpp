@@ -51,6 +51,7 @@ ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, Position wh
     CommandResult command = runShellCommand(line, db, mode);
     if (!command.succeeded) return refuse(where, command.error);
     std::cout << command.printed;
+    for (const std::string& warning : command.warnings) report(where, "warning: " + warning);
     if (command.fileToRead.empty()) return Next::kGoOn;
     if (depth == kDeepestRead) {
       return refuse(where, ".read goes at most " + std::to_string(kDeepestRead) + " files deep");
@@ -115,6 +116,11 @@ ExecutedLines::Next ExecutedLines::stopped() const {
 
 ExecutedLines::Next ExecutedLines::refuse(Position where, const std::string& error) {
   failed = true;
+  report(where, "Error: " + error);
+  return bail ? Next::kBail : Next::kGoOn;
+}
+
+void ExecutedLines::report(Position where, const std::string& text) {
   std::string message;
   // A line typed at a terminal needs no position: it was just typed. (The
   // terminal is asked only here, for a refused line, not for every line.)
@@ -122,12 +128,11 @@ ExecutedLines::Next ExecutedLines::refuse(Position where, const std::string& err
     const std::string& file = where.input != nullptr ? where.input->getName() : *where.file;
     message = file + ":" + std::to_string(where.number) + ": ";
   }
-  message += "Error: " + error + "\n";
+  message += text + "\n";
   // What the lines before printed comes first, also when both streams go to
   // one file; the message is written in one piece.
   out.flush();
   std::cerr << message << std::flush;
-  return bail ? Next::kBail : Next::kGoOn;
 }
 
 }  // namespace minidb::shell

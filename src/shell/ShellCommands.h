@@ -8,13 +8,15 @@
 //   .mode table|csv|tsv how SHOW prints
 //   .import FILE r      a CSV file with a header line as the new relation r
 //   .export r FILE      r as a CSV file with a header line
-//   .dump               the catalog as SQL that the sqlite3 shell loads
+//   .dump               the catalog as SQL that the sqlite3 shell loads, and a
+//                       warning for each name that it would refuse or confuse
 //   .read FILE          FILE's lines run as if typed (carried out by the caller)
 //
 // Arguments are separated by blanks.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "storage/Relation.h"
 
@@ -38,6 +40,9 @@ struct CommandResult {
   std::string error;
   // What the command prints on standard output.
   std::string printed;
+  // What it warns of on standard error after that, one line each, without
+  // "warning: ".
+  std::vector<std::string> warnings;
   // For .read: the file whose lines the caller is to run; empty otherwise.
   std::string fileToRead;
 };
