@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* kOutOfMemory = "out of memory";
 constexpr const char* kInterrupted = "interrupted";
+constexpr const char* kLineBreak =
+    "a statement is one line and cannot hold a line break (\"\\n\" or \"\\r\")";
 
 ExecuteResult failure(std::string error) {
   ExecuteResult result;
@@ -141,6 +143,21 @@ Database::Database() : state(std::make_unique<State>()) {}
 Database::~Database() = default;
 
 ExecuteResult Database::execute(std::string line) {
+  // A replay reads the saved log back as the shell reads a script: a line
+  // break would end the line there (and a "\r" before it would go with it),
+  // and a line that begins with "." would run as one of the shell's
+  // commands. The first is refused unlogged; the second is read as a
+  // statement, as always, and not logged.
+  if (line.find_first_of("\n\r") != std::string::npos) {
+    try {
+      ExecuteResult refused = failure(kLineBreak);
+      refused.exit = isExitLine(line);
+      return refused;
+    } catch (const std::bad_alloc&) {
+      return failure(kOutOfMemory);
+    }
+  }
+  if (!line.empty() && line.front() == '.') return executeUnlogged(line);
   // Reading changes nothing, so the line may be read before it is logged:
   // it is then moved into the log rather than copied, and carried out after.
   return state->readAndCarryOut(line, &line);

@@ -4,11 +4,14 @@
 // throws nothing: every outcome, errors included, comes back as a result.
 //
 // Every line handed to execute is appended to the engine's command log before
-// it runs, accepted or not; executeUnlogged runs a line without logging it
-// (the lines of a file the shell reads with .read), and log records a line
-// that is not a statement (a shell command). The log is written with
-// saveLog. OPEN reads the statements of its relation file itself, and logs
-// only its own line.
+// it runs, accepted or not, so that the shell replays the saved log line by
+// line: a line that holds a line break ("\n" or "\r") is refused and not
+// logged, and one that begins with "." (which the shell would run as one of
+// its commands) is refused as a statement and not logged either.
+// executeUnlogged runs a line without logging it (the lines of a file the
+// shell reads with .read), and log records a line that is not a statement (a
+// shell command). The log is written with saveLog. OPEN reads the statements
+// of its relation file itself, and logs only its own line.
 //
 // A relation's key is the set of its attributes flagged as key
 // (Attribute::isKey), or all its attributes when none is. No two tuples of a
@@ -51,7 +54,7 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  // Logs `line`, then carries it out.
+  // Logs `line`, then carries it out; refuses a line break, unlogged.
   ExecuteResult execute(std::string line);
   // Carries `line` out without logging it.
   ExecuteResult executeUnlogged(const std::string& line);

@@ -1,6 +1,7 @@
 #include "formats/SqlDump.h"
 
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "types/Values.h"
@@ -25,7 +26,58 @@ void appendNameList(std::string& out, const std::vector<const Attribute*>& attri
   }
 }
 
+// `name` as SQLite compares names: ASCII letters in lower case, every other
+// byte as it is.
+std::string foldedCase(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+// "the attributes a and A of the relation p differ only in case", or "two
+// attributes of the relation p are named a" where the two are equal; `owner`
+// is empty for relations.
+std::string sameButForCase(const std::string& kind, const std::string& owner,
+                           const std::string& first, const std::string& second) {
+  if (first == second) return "two " + kind + "s" + owner + " are named " + first;
+  return "the " + kind + "s " + first + " and " + second + owner + " differ only in case";
+}
+
+constexpr const char* kNotToldApart = ", which SQLite does not tell apart";
+
 }  // namespace
+
+std::vector<std::string> sqliteNameWarnings(const std::vector<const Relation*>& relations) {
+  std::vector<std::string> warnings;
+  std::unordered_map<std::string, std::string> relationsByFoldedName;
+  for (const Relation* relation : relations) {
+    const std::string name = relation->getTableName();
+    const std::string folded = foldedCase(name);
+    if (folded.compare(0, 7, "sqlite_") == 0) {
+      warnings.push_back("the relation " + name +
+                         " will not load into SQLite: names beginning \"sqlite_\", in any case, "
+                         "are reserved there");
+    }
+    const auto [earlier, isFirst] = relationsByFoldedName.emplace(folded, name);
+    if (!isFirst) {
+      warnings.push_back(sameButForCase("relation", "", earlier->second, name) + kNotToldApart);
+    }
+
+    const std::string owner = " of the relation " + name;
+    std::unordered_map<std::string, std::string> attributesByFoldedName;
+    for (const Attribute& attribute : relation->attributeList()) {
+      std::string attributeName = attribute.getName();
+      const auto [first, isFirstAttribute] =
+          attributesByFoldedName.emplace(foldedCase(attributeName), attributeName);
+      if (isFirstAttribute) continue;
+      warnings.push_back(sameButForCase("attribute", owner, first->second, attributeName) +
+                         kNotToldApart);
+    }
+  }
+  return warnings;
+}
 
 std::string relationAsSql(const Relation& relation) {
   const std::vector<Attribute>& attributes = relation.attributeList();

@@ -1,10 +1,13 @@
 // A relation as SQL that other databases load (the shell's .dump): standard
 // CREATE TABLE and INSERT statements, which the sqlite3 shell reads as they
 // are. relationAsSql throws std::bad_alloc when memory runs out, for the
-// Database to turn into its "out of memory" error.
+// Database to turn into its "out of memory" error. Some names load into
+// SQLite wrongly or not at all; sqliteNameWarnings says which, and prints
+// nothing: the caller decides where the warnings go.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "storage/Relation.h"
 
@@ -16,5 +19,14 @@ namespace minidb {
 // PRIMARY KEY, or, where none is flagged, all attributes are UNIQUE together.
 // Integers are written bare, text in single quotes with '' for a quote.
 std::string relationAsSql(const Relation& relation);
+
+// One sentence, without "warning: ", for each name in `relations` that the
+// sqlite3 shell would refuse or confuse: a relation named "sqlite_..." in any
+// case (SQLite keeps those names for itself), and a relation, or an
+// attribute within its relation, whose name equals an earlier one but for
+// the case of ASCII letters (SQLite takes the two for one name). In the
+// order of `relations`, linear in the number of names. Throws
+// std::bad_alloc when memory runs out.
+std::vector<std::string> sqliteNameWarnings(const std::vector<const Relation*>& relations);
 
 }  // namespace minidb

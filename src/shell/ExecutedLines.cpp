@@ -76,6 +76,7 @@ ExecutedLines::Next ExecutedLines::carryOutCommand(const std::string& line, Posi
     return interruptRequested() ? Next::kStopped : next;
   }
   printed.print(command.printed);
+  for (const std::string& warning : command.warnings) report(where, "warning: " + warning);
   if (!command.notices.empty()) {
     out.flush();
     std::cerr << command.notices << std::flush;
@@ -173,6 +174,11 @@ ExecutedLines::Next ExecutedLines::stopped() const {
 
 ExecutedLines::Next ExecutedLines::refuse(Position where, const std::string& error) {
   failed = true;
+  report(where, "Error: " + error);
+  return bail ? Next::kBail : Next::kGoOn;
+}
+
+void ExecutedLines::report(Position where, const std::string& text) {
   std::string message;
   // A line typed at a terminal needs no position: it was just typed. (The
   // terminal is asked only here, for a refused line, not for every line.)
@@ -180,12 +186,11 @@ ExecutedLines::Next ExecutedLines::refuse(Position where, const std::string& err
     const std::string& file = where.input != nullptr ? where.input->getName() : *where.file;
     message = file + ":" + std::to_string(where.number) + ": ";
   }
-  message += "Error: " + error + "\n";
+  message += text + "\n";
   // What the lines before printed comes first, also when both streams go to
   // one file; the message is written in one piece.
   out.flush();
   std::cerr << message << std::flush;
-  return bail ? Next::kBail : Next::kGoOn;
 }
 
 }  // namespace minidb::shell

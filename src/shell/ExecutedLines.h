@@ -5,7 +5,8 @@
 // (shell/PrintTarget.h), with its time after it under .timer, and each
 // refusal on standard
 // error as "FILE:LINE: Error: ..." ("-" for standard input, nothing before
-// "Error:" for a line typed at a terminal). `.read FILE` runs FILE's lines
+// "Error:" for a line typed at a terminal), a command's warnings likewise as
+// "FILE:LINE: warning: ...". `.read FILE` runs FILE's lines
 // unlogged, up to kDeepestRead files deep, errors naming FILE and its line;
 // an EXIT inside it ends that file only. At a prompt, Ctrl-C during a .read
 // ends that .read, and the files that read it, and the prompt comes back.
@@ -64,6 +65,9 @@ class ExecutedLines : public LineHandler {
   Next stopped() const;
   // Prints the refusal and tells whether the session goes on.
   Next refuse(Position where, const std::string& error);
+  // Prints `text` on standard error, after what was printed before, as a
+  // line that names `where`.
+  void report(Position where, const std::string& text);
 
   Database& db;
   ShellOutput& out;

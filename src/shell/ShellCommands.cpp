@@ -197,15 +197,22 @@ CommandResult exportCsv(const CommandCall& call) {
 
 // One transaction around the whole dump: a database on disk then writes it
 // once instead of once per INSERT, and a dump that fails halfway (a table
-// that already exists there) loads nothing.
+// that already exists there) loads nothing. Names that SQLite would refuse
+// or confuse are warned of, and the SQL is written all the same.
 CommandResult dump(const CommandCall& call) {
   const Database& database = call.database;
+  std::vector<const Relation*> relations;
   std::string text = "BEGIN TRANSACTION;\n";
   for (const std::string& name : database.relationNames()) {
-    if (const Relation* relation = database.findRelation(name)) text += relationAsSql(*relation);
+    if (const Relation* relation = database.findRelation(name)) {
+      text += relationAsSql(*relation);
+      relations.push_back(relation);
+    }
   }
   text += "COMMIT;\n";
-  return printing(std::move(text));
+  CommandResult result = printing(std::move(text));
+  result.warnings = sqliteNameWarnings(relations);
+  return result;
 }
 
 // The file is run by the caller, which reads its lines as it reads its own.

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/OutputMode.h"
 #include "storage/Relation.h"
@@ -45,6 +46,9 @@ struct CommandResult {
   // What a command that succeeded says on standard error, a line each
   // (.import's renamed columns and repeats left out).
   std::string notices;
+  // What it warns of on standard error after that, one line each, without
+  // "warning: ".
+  std::vector<std::string> warnings;
   // For .read: the file whose lines the caller is to run; empty otherwise.
   std::string fileToRead;
   // A stop signal ended the wait for the command's input (a FIFO's writer).

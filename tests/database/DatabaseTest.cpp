@@ -359,5 +359,59 @@ TEST_F(DatabaseTest, TheLogHoldsEveryLineAndIsSaved) {
   EXPECT_EQ(reason, "No such file or directory");
 }
 
+// The saved log is read back line by line, as the shell reads a script: a
+// line that would not come back the same is refused, or carried out, without
+// being logged, and what is logged replays into the same catalog.
+TEST_F(DatabaseTest, TheLogHoldsOnlyLinesThatAReplayReadsTheSame) {
+  const std::string kLineBreak =
+      "a statement is one line and cannot hold a line break (\"\\n\" or \"\\r\")";
+  struct Case {
+    std::string line;
+    std::string error;
+    bool logged;
+  };
+  const std::vector<Case> cases = {
+      {kAnimals, "", true},
+      {"INSERT INTO animals VALUES FROM ( Joe , cat , 4 ) ;\nDELETE FROM animals ;", kLineBreak,
+       false},
+      {"DELETE FROM animals ;\r", kLineBreak, false},
+      {"DELETE FROM animals ;\r\n", kLineBreak, false},
+      {"DELETE\rFROM animals ;", kLineBreak, false},
+      {"\n", kLineBreak, false},
+      {"INSERT INTO animals VALUES FROM ( Rex , dog , 2 ) ;", "", true},
+      {".tables", "unknown statement \".tables\" at token 1", false},
+      {". DELETE FROM animals ;", "unknown statement \".\" at token 1", false},
+      // With a blank first the shell too reads a statement.
+      {" .tables", "unknown statement \".tables\" at token 1", true},
+      {std::string("-- a NUL \0 byte", 16), "", true},
+      {"", "", true},
+      {"INSERT INTO dogs VALUES FROM ( 1 ) ;", "no relation named dogs", true},
+  };
+  std::string log;
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.line), c.error) << c.line;
+    if (c.logged) log += c.line + "\n";
+  }
+  EXPECT_TRUE(database.execute("EXIT ;\n").exit);
+  EXPECT_EQ(tuples("animals"), (Tuples{{"Rex", "dog", "2"}}));
+
+  testing::TemporaryDirectory directory;
+  std::string reason;
+  ASSERT_TRUE(database.saveLog((directory / "log.txt").string(), reason)) << reason;
+  const std::string saved = testing::readFile(directory / "log.txt");
+  EXPECT_EQ(saved, log);
+  // Replayed a line at a time into a new database, whose own log comes out
+  // the same.
+  Database replay;
+  for (std::size_t start = 0, end; start < saved.size(); start = end + 1) {
+    end = saved.find('\n', start);
+    replay.execute(saved.substr(start, end - start));
+  }
+  ASSERT_TRUE(replay.saveLog((directory / "replayed.txt").string(), reason)) << reason;
+  EXPECT_EQ(testing::readFile(directory / "replayed.txt"), saved);
+  ASSERT_NE(replay.findRelation("animals"), nullptr);
+  EXPECT_EQ(tuplesOf(*replay.findRelation("animals")), tuples("animals"));
+}
+
 }  // namespace
 }  // namespace minidb

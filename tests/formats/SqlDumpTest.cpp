@@ -97,5 +97,67 @@ TEST(SqlDumpTest, SqliteLoadsItAndHoldsTheSameTuplesAndKey) {
   EXPECT_NE(sqlite.run("INSERT INTO pairs VALUES (1, 'a');"), "");
 }
 
+// Each catalog's warnings, and SQLite agreeing: the SQL of a catalog
+// without warnings loads whole, and each warned-of catalog's does not.
+TEST(SqlDumpTest, WarnsOfTheNamesSqliteRefusesOrConfuses) {
+  const std::string kReserved =
+      " will not load into SQLite: names beginning \"sqlite_\", in any case, are reserved there";
+  const std::string kNotToldApart = ", which SQLite does not tell apart";
+  struct Case {
+    std::vector<std::string> relations;
+    std::vector<std::string> attributes;  // of the last relation; the others have "a"
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {{"sqlite_x"}, {"a"}, {"the relation sqlite_x" + kReserved}},
+      {{"SQLite_Master"}, {"a"}, {"the relation SQLite_Master" + kReserved}},
+      {{"sqlitex", "my_sqlite_x"}, {"sqlite_a"}, {}},
+      {{"t", "u", "T", "U", "v"},
+       {"a"},
+       {"the relations t and T differ only in case" + kNotToldApart,
+        "the relations u and U differ only in case" + kNotToldApart}},
+      {{"t", "T", "t"},
+       {"a"},
+       {"the relations t and T differ only in case" + kNotToldApart,
+        "two relations are named t" + kNotToldApart}},
+      {{"p"},
+       {"a", "b", "A", "name", "Name", "B_1", "b_1"},
+       {"the attributes a and A of the relation p differ only in case" + kNotToldApart,
+        "the attributes name and Name of the relation p differ only in case" + kNotToldApart,
+        "the attributes B_1 and b_1 of the relation p differ only in case" + kNotToldApart}},
+      {{"p"}, {"a", "a"}, {"two attributes of the relation p are named a" + kNotToldApart}},
+      // SQLite folds the case of ASCII letters only.
+      {{"\xc3\x89t", "\xc3\xa9t"}, {"\xc3\x89", "\xc3\xa9"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Relation> relations;
+    for (std::size_t i = 0; i < c.relations.size(); ++i) {
+      std::vector<Attribute> attributes;
+      const bool last = i + 1 == c.relations.size();
+      for (const std::string& name : last ? c.attributes : std::vector<std::string>{"a"}) {
+        attributes.emplace_back(name, "INTEGER", false);
+      }
+      relations.push_back(relationOf(c.relations[i], attributes,
+                                     {std::vector<std::string>(attributes.size(), "1")}));
+    }
+    std::vector<const Relation*> pointers;
+    std::string sql;
+    for (const Relation& relation : relations) {
+      pointers.push_back(&relation);
+      sql += relationAsSql(relation);
+    }
+    const std::string label = c.relations.front() + " ...";
+    EXPECT_EQ(sqliteNameWarnings(pointers), c.warnings) << label;
+
+    Sqlite sqlite;
+    bool loaded = sqlite.run(sql).empty();
+    for (const Relation& relation : relations) {
+      loaded = loaded && sqlite.rows("SELECT count(*) FROM \"" + relation.getTableName() + "\"") ==
+                             std::vector<std::vector<std::string>>{{"1:i"}};
+    }
+    EXPECT_EQ(loaded, c.warnings.empty()) << label;
+  }
+}
+
 }  // namespace
 }  // namespace minidb

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "database/Database.h"
 #include "shell/ShellFixture.h"
 
 namespace minidb::testing {
@@ -133,6 +134,34 @@ TEST_F(ShellTest, ReplayingTheSaveFileRebuildsTheSameTables) {
                                        "(2 rows)\n");
   EXPECT_EQ(replay.standardError,
             "replay.txt:4: Error: animals already holds the key name = Rex\n");
+}
+
+// A log that the library saved, replayed by the shell: it reads back the
+// lines that were logged, one for one, and only those.
+TEST_F(ShellTest, ReplayingTheLibrarysLogReadsTheLinesItLogged) {
+  Database database;
+  for (const std::string& line : {
+           kCreate,
+           std::string("INSERT INTO animals VALUES FROM ( Joe , cat , 4 ) ;"),
+           std::string(
+               "INSERT INTO animals VALUES FROM ( Ann , cat , 3 ) ;\nDELETE FROM animals ;"),
+           std::string("DELETE FROM animals ;\r"),
+           std::string(".export animals out.csv"),
+           std::string("INSERT INTO animals VALUES FROM ( Rex , dog , 11 ) ;"),
+           std::string("INSERT INTO dogs VALUES FROM ( 1 ) ;"),
+       }) {
+    database.execute(line);
+  }
+  std::string reason;
+  ASSERT_TRUE(database.saveLog((directory / "log.txt").string(), reason)) << reason;
+  const std::string log = readFile(directory / "log.txt");
+
+  writeScript("show.txt", {".tables", "SHOW animals ;"});
+  ProcessResult replay = run({"log.txt", "show.txt"});
+  EXPECT_EQ(replay.standardOutput, "animals\n" + kAnimals);
+  EXPECT_EQ(replay.standardError, "log.txt:4: Error: no relation named dogs\n");
+  EXPECT_FALSE(std::filesystem::exists(directory / "out.csv"));
+  EXPECT_EQ(saveFile(), log + ".tables\nSHOW animals ;\n");
 }
 
 TEST_F(ShellTest, ReportsAFailedSaveOnStandardError) {

@@ -360,5 +360,34 @@ TEST_F(ShellTest, DumpLoadsIntoTheSqliteShellAsItIs) {
       << sqlite.standardError;
 }
 
+TEST_F(ShellTest, DumpWarnsOfNamesThatWillNotLoadAndWritesThemAllTheSame) {
+  const std::vector<std::string> lines = {
+      "CREATE TABLE t ( a INTEGER ) ;",
+      "CREATE TABLE T ( a INTEGER ) ;",
+      "CREATE TABLE sqlite_x ( a INTEGER , A VARCHAR(2) ) ;",
+      "INSERT INTO T VALUES FROM ( 1 ) ;",
+      "INSERT INTO sqlite_x VALUES FROM ( 2 , b ) ;",
+      ".dump",
+  };
+  writeScript("dump.txt", lines);
+  ProcessResult dump = run({"dump.txt"});
+  EXPECT_EQ(dump.exitStatus, 0);
+  EXPECT_EQ(dump.standardOutput,
+            "BEGIN TRANSACTION;\n"
+            "CREATE TABLE \"t\" (\"a\" BIGINT, UNIQUE (\"a\"));\n"
+            "CREATE TABLE \"T\" (\"a\" BIGINT, UNIQUE (\"a\"));\n"
+            "INSERT INTO \"T\" VALUES (1);\n"
+            "CREATE TABLE \"sqlite_x\" (\"a\" BIGINT, \"A\" VARCHAR(2), UNIQUE (\"a\", \"A\"));\n"
+            "INSERT INTO \"sqlite_x\" VALUES (2, 'b');\n"
+            "COMMIT;\n");
+  EXPECT_EQ(dump.standardError,
+            "dump.txt:6: warning: the relations t and T differ only in case, which SQLite does "
+            "not tell apart\n"
+            "dump.txt:6: warning: the relation sqlite_x will not load into SQLite: names "
+            "beginning \"sqlite_\", in any case, are reserved there\n"
+            "dump.txt:6: warning: the attributes a and A of the relation sqlite_x differ only in "
+            "case, which SQLite does not tell apart\n");
+}
+
 }  // namespace
 }  // namespace minidb::testing
