@@ -1,9 +1,9 @@
-// Database carries statement lines out against the catalog of the engine it
-// owns (execute mode): relations with typed attributes and a key, conditions,
-// relation expressions and the files of relations. It prints nothing and
-// throws nothing: every outcome, errors included, comes back as a result.
+// Database carries statement lines out against the catalog it owns (execute
+// mode): relations with typed attributes and a key, conditions, relation
+// expressions and the files of relations. It prints nothing and throws
+// nothing: every outcome, errors included, comes back as a result.
 //
-// Every line handed to execute is appended to the engine's command log before
+// Every line handed to execute is appended to the command log before
 // it runs, accepted or not; executeUnlogged runs a line without logging it
 // (the lines of a file the shell reads with .read), and log records a line
 // that is not a statement (a shell command). The log is written with
@@ -13,7 +13,9 @@
 // A relation's key is the set of its attributes flagged as key
 // (Attribute::isKey), or all its attributes when none is. No two tuples of a
 // relation are equal on its key, and every statement either succeeds whole
-// or changes nothing.
+// or changes nothing. Only statements (and addRelation, checked as they
+// are) change the relations: what the interface hands out is a copy or a
+// view that cannot change them.
 #pragma once
 
 #include <memory>
@@ -21,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/DBEngine.h"
 #include "storage/Relation.h"
 
 namespace minidb {
@@ -60,8 +61,9 @@ class Database {
 
   // The relations' names, in order of creation.
   std::vector<std::string> relationNames() const;
-  // The relation named `name`, or nullptr. Valid while it is in the catalog
-  // and until the next statement changes it.
+  // The relation named `name`, read in place, or nullptr. Valid while it is
+  // in the catalog and until the next statement changes it; a copy of it is
+  // independent of the catalog.
   const Relation* findRelation(const std::string& name) const;
   // The CREATE TABLE statement of the relation named `name`, as it would be
   // typed, with a PRIMARY KEY clause only where the relation has one; empty
@@ -73,10 +75,6 @@ class Database {
   // its cells values of them; refused when the name is invalid or taken, or
   // two tuples are equal on the key. Serves the shell's .import and OPEN.
   ExecuteResult addRelation(Relation relation);
-
-  // The engine, for what the interface above does not cover.
-  DBEngine& engine();
-  const DBEngine& engine() const;
 
  private:
   struct State;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "database/RelationFile.h"
+#include "database/RelationStatements.h"
 
 namespace minidb {
 
@@ -15,14 +16,13 @@ bool save(const Catalog& catalog, const std::string& name, std::string& error) {
   return saveRelationFile(*relation, relationFilePath(name), error);
 }
 
-bool open(const Catalog& catalog, const std::string& name, const EnterRelation& enter,
-          std::string& error) {
+bool open(Catalog& catalog, const std::string& name, std::string& error) {
   if (!catalog.nameIsFree(name, error)) return false;
   const std::string path = relationFilePath(name);
   std::optional<Relation> relation = openRelationFile(path, name, error);
   if (!relation) return false;
   // The file holds what the writer wrote; the key is the catalog's to check.
-  if (enter(std::move(*relation), error)) return true;
+  if (enterRelation(catalog, std::move(*relation), error)) return true;
   error = path + ": " + error;
   return false;
 }
@@ -31,8 +31,7 @@ bool open(const Catalog& catalog, const std::string& name, const EnterRelation& 
 
 std::string relationFilePath(const std::string& name) { return name + ".db"; }
 
-bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement,
-                           const EnterRelation& enter, std::string& error) {
+bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement, std::string& error) {
   const std::string& name = statement.relation.text;
   // The reader takes only valid names for a relation; checked once more
   // here, since this name becomes a path.
@@ -41,7 +40,7 @@ bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement,
     case FileStatement::Kind::kSave:
       return save(catalog, name, error);
     case FileStatement::Kind::kOpen:
-      return open(catalog, name, enter, error);
+      return open(catalog, name, error);
     case FileStatement::Kind::kClose:
       if (!save(catalog, name, error)) return false;
       catalog.drop(name);

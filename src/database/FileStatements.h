@@ -6,7 +6,6 @@
 // Internal to the database layer.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "database/Catalog.h"
@@ -14,22 +13,18 @@
 
 namespace minidb {
 
-// Checks a relation read from a file as Database::addRelation does and, when
-// it holds, enters it into the catalog; false, with the error set, when not.
-using EnterRelation = std::function<bool(Relation relation, std::string& error)>;
-
 // The file a relation named `name` is saved in: "name.db".
 std::string relationFilePath(const std::string& name);
 
 // SAVE r ;  writes r to "r.db", replacing the file as a whole; on failure the
 //           old file stays as it was.
-// OPEN r ;  reads "r.db" aside and hands the relation to `enter` only when
-//           the whole file has been read and checked; refused when r exists.
+// OPEN r ;  reads "r.db" aside and enters the relation (enterRelation,
+//           database/RelationStatements.h) only when the whole file has
+//           been read and checked; refused when r exists.
 // CLOSE r ; SAVE r ; then removes r from the catalog; r stays when the save
 //           fails.
 // False, with `error` saying why, when the statement is refused; the
 // catalog is then unchanged.
-bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement,
-                           const EnterRelation& enter, std::string& error);
+bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement, std::string& error);
 
 }  // namespace minidb
