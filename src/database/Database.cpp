@@ -10,8 +10,8 @@
 #include "database/ChangeStatements.h"
 #include "database/ExpressionStatements.h"
 #include "database/FileStatements.h"
-#include "database/RelationFile.h"
 #include "database/RelationStatements.h"
+#include "formats/RelationFile.h"
 #include "grammar/Statement.h"
 #include "interpreter/Parserv4.h"
 

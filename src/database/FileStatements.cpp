@@ -1,14 +1,52 @@
 #include "database/FileStatements.h"
 
+#include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
-#include "database/RelationFile.h"
 #include "database/RelationStatements.h"
+#include "formats/RelationFile.h"
+#include "io/WholeFile.h"
+#include "types/Values.h"
 
 namespace minidb {
 
 namespace {
+
+std::optional<Relation> carryOutRelationFile(std::string_view text, const std::string& path,
+                                             const std::string& name, std::string& error) {
+  RelationFileReader reader(text, path, name);
+  if (!reader.readCreate(error)) return std::nullopt;
+  std::vector<Attribute> attributes;
+  std::vector<ValueType> types;
+  std::string what;
+  if (!declaredAttributes(reader.create(), attributes, types, what)) {
+    error = reader.lineError(what);
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  for (const Attribute& attribute : attributes) names.push_back(attribute.getName());
+  const auto expected = static_cast<int>(reader.expectedTuples());
+  for (Attribute& attribute : attributes) attribute.reserveCells(expected);
+
+  std::vector<Token>* values = nullptr;
+  for (;;) {
+    const RelationFileReader::Next next = reader.readTuple(values, error);
+    if (next == RelationFileReader::Next::kEnd) break;
+    if (next == RelationFileReader::Next::kRefused) return std::nullopt;
+    // The relation is built aside: a refusal drops it whole.
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+      std::string& value = (*values)[i].text;
+      if (!checkValue(types[i], value, names[i], what)) {
+        error = reader.lineError(what);
+        return std::nullopt;
+      }
+      attributes[i].addCell(std::move(value));
+    }
+  }
+  return Relation(name, std::move(attributes));
+}
 
 bool save(const Catalog& catalog, const std::string& name, std::string& error) {
   const Relation* relation = catalog.findRelation(name, error);
@@ -30,6 +68,23 @@ bool open(Catalog& catalog, const std::string& name, std::string& error) {
 }  // namespace
 
 std::string relationFilePath(const std::string& name) { return name + ".db"; }
+
+std::optional<Relation> relationFromFileText(std::string_view text, const std::string& path,
+                                             const std::string& name, std::string& error) {
+  try {
+    return carryOutRelationFile(text, path, name, error);
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemoryError;
+    return std::nullopt;
+  }
+}
+
+std::optional<Relation> openRelationFile(const std::string& path, const std::string& name,
+                                         std::string& error) {
+  std::string contents;
+  if (!readWholeFile(path, contents, error)) return std::nullopt;
+  return relationFromFileText(contents, path, name, error);
+}
 
 bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement, std::string& error) {
   const std::string& name = statement.relation.text;

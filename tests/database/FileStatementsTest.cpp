@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "database/Database.h"
-#include "database/RelationFile.h"
+#include "formats/RelationFile.h"
 #include "support/Relations.h"
 #include "support/TemporaryDirectory.h"
 
