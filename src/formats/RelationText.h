@@ -14,7 +14,7 @@
 namespace minidb {
 
 // The relation as RFC 4180 CSV: fields quoted when they hold a comma, a quote
-// or a line break (database/Csv.h), every record ended by CRLF. A record of a
+// or a line break (formats/Csv.h), every record ended by CRLF. A record of a
 // single empty field is written as "" so that it is not a blank line.
 // relationFromCsv of the text gives back the same names and tuples.
 std::string relationAsCsv(const Relation& relation);
