@@ -52,17 +52,10 @@ std::string operatorAt(const Token& token) {
 // operands first, in the words of the language, so only a result too large
 // to count reaches the algebra's own refusal.
 std::string refusalAt(const Token& token, Refusal refusal) {
-  switch (refusal) {
-    case Refusal::kTooManyTuples:
-      return operatorAt(token) + " would hold more than " + std::to_string(INT_MAX) + " tuples";
-    case Refusal::kNoSuchAttribute:
-    case Refusal::kNotTheAttributes:
-      return operatorAt(token) + " names an attribute its operand lacks";
-    case Refusal::kNameCountsDiffer:
-    case Refusal::kNotUnionCompatible:
-      return operatorAt(token) + " needs operands whose attributes pair up";
+  if (refusal == Refusal::kTooManyTuples) {
+    return operatorAt(token) + " would hold more than " + std::to_string(INT_MAX) + " tuples";
   }
-  return operatorAt(token) + " refuses its operands";
+  return operatorAt(token) + " cannot take its operands";
 }
 
 // `relation` with the type of attribute k changed to types[k] wherever the
