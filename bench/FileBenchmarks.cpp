@@ -25,7 +25,7 @@
 #include "Checks.h"
 #include "Registration.h"
 #include "database/Database.h"
-#include "database/RelationFile.h"
+#include "formats/RelationFile.h"
 
 namespace minidb::bench {
 

@@ -38,6 +38,25 @@ foreach(installed
   endif()
 endforeach()
 
+# Every header installed includes only headers installed beside it, and
+# none of the library's internals is installed.
+set(include_dir ${prefix}/include/minidb)
+file(GLOB_RECURSE headers RELATIVE ${include_dir} ${include_dir}/*.h)
+foreach(internal engine/CommandLog.h engine/TupleRows.h database/Catalog.h)
+  if(internal IN_LIST headers)
+    message(FATAL_ERROR "The install holds the internal header ${internal}")
+  endif()
+endforeach()
+foreach(header ${headers})
+  file(STRINGS ${include_dir}/${header} includes REGEX "^#include \"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+    if(NOT EXISTS ${include_dir}/${included})
+      message(FATAL_ERROR "The installed ${header} includes ${included}, which is not installed")
+    endif()
+  endforeach()
+endforeach()
+
 run_step("Configuring the consumer" ${CMAKE_COMMAND}
   -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR}
   -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}

@@ -18,6 +18,18 @@ Catalog::Entry Catalog::find(const std::string& name, std::string& error) {
   return {relation, &found->second.key, &found->second.types};
 }
 
+void Catalog::log(std::string line) { tables.storeCommands(std::move(line)); }
+
+bool Catalog::saveLog(const std::string& path, int& error) const {
+  return tables.saveLog(path, error);
+}
+
+std::vector<std::string> Catalog::relationNames() const {
+  std::vector<std::string> names;
+  for (const Relation& relation : tables.getRelations()) names.push_back(relation.getTableName());
+  return names;
+}
+
 const Relation* Catalog::findRelation(const std::string& name) const {
   return tables.getTableFromName(name);
 }

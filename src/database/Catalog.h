@@ -28,8 +28,15 @@ class Catalog {
     const std::vector<ValueType>* types = nullptr;
   };
 
-  DBEngine& engine() { return tables; }
+  // The engine that holds the tables, for reading them.
   const DBEngine& engine() const { return tables; }
+
+  // Appends `line`, unchanged, to the engine's command log.
+  void log(std::string line);
+  // Writes the command log to `path` (DBEngine::saveLog).
+  bool saveLog(const std::string& path, int& error) const;
+  // The tables' names, in order of creation.
+  std::vector<std::string> relationNames() const;
 
   // The table named `name`, its index and its types; all null, with
   // `error` set to noRelationNamed(name), when there is none.

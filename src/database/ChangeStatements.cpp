@@ -89,97 +89,120 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
   return true;
 }
 
-// UPDATE r SET ( a = v , ... ) [WHERE ( cond )] ;
-bool update(Catalog& catalog, const UpdateStatement& statement, std::string& error) {
-  const std::string& name = statement.relation.text;
-  const Catalog::Entry table = catalog.find(name, error);
-  if (table.relation == nullptr) return false;
-  Relation& relation = *table.relation;
-  const std::vector<Attribute>& attributes = relation.attributeList();
+namespace {
 
-  // Every value is checked before any tuple is looked at.
-  std::vector<const std::string*> assigned(attributes.size(), nullptr);
-  std::vector<std::string> values;
+// What an UPDATE sets: the positions of the attributes assigned, in the
+// statement's order, and their checked values, in canonical form. Points
+// into itself, so it is not copied.
+struct Assigned {
+  Assigned() = default;
+  Assigned(const Assigned&) = delete;
+  Assigned& operator=(const Assigned&) = delete;
+
   std::vector<int> columns;
-  values.reserve(statement.assignments.size());
+  std::vector<std::string> values;
+  // For each attribute of the relation, its new value, or nullptr where it
+  // keeps its own.
+  std::vector<const std::string*> byColumn;
+};
+
+// Checks every assignment of `statement` against relation `name`: the
+// attribute exists, is set once, and takes the value. Done before any tuple
+// is looked at.
+bool checkAssignments(const UpdateStatement& statement, const Relation& relation,
+                      const std::vector<ValueType>& types, Assigned& assigned, std::string& error) {
+  const std::string& name = statement.relation.text;
+  assigned.values.reserve(statement.assignments.size());
+  assigned.byColumn.assign(relation.attributeList().size(), nullptr);
   for (const Assignment& assignment : statement.assignments) {
     const int column = columnNamed(relation, assignment.attribute.text);
     if (column < 0 || assignment.attribute.quoted) {
       error = name + " has no attribute named " + assignment.attribute.text;
       return false;
     }
-    if (assigned[static_cast<std::size_t>(column)] != nullptr) {
+    if (assigned.byColumn[static_cast<std::size_t>(column)] != nullptr) {
       error = assignment.attribute.text + " is set twice";
       return false;
     }
-    values.push_back(assignment.value.text);
-    if (!checkValue((*table.types)[static_cast<std::size_t>(column)], values.back(),
+    assigned.values.push_back(assignment.value.text);
+    if (!checkValue(types[static_cast<std::size_t>(column)], assigned.values.back(),
                     assignment.attribute.text, error)) {
       return false;
     }
-    columns.push_back(column);
-    // Marked for the check above; pointed at its value once all are read.
-    assigned[static_cast<std::size_t>(column)] = &assignment.value.text;
+    assigned.columns.push_back(column);
+    // Marked for the check above; pointed at its checked value once all are
+    // read.
+    assigned.byColumn[static_cast<std::size_t>(column)] = &assignment.value.text;
   }
-  for (std::size_t a = 0; a < columns.size(); ++a) {
-    assigned[static_cast<std::size_t>(columns[a])] = &values[a];
+  for (std::size_t a = 0; a < assigned.columns.size(); ++a) {
+    assigned.byColumn[static_cast<std::size_t>(assigned.columns[a])] = &assigned.values[a];
   }
-  const std::optional<std::vector<int>> selected =
-      selectedRows(statement.condition, relation, error);
-  if (!selected) return false;
-  const std::vector<int>& rows = *selected;
-  if (rows.empty()) return true;
+  return true;
+}
 
-  KeyIndex& key = *table.key;
-  bool keyChanges = false;
+// Whether the assignments set an attribute of the key.
+bool changesKey(const KeyIndex& key, const Assigned& assigned) {
   for (int column : key.keyColumns()) {
-    keyChanges = keyChanges || assigned[static_cast<std::size_t>(column)] != nullptr;
+    if (assigned.byColumn[static_cast<std::size_t>(column)] != nullptr) return true;
   }
-  if (keyChanges) {
-    // The key each changed row will have: the values set, and its own
-    // cells elsewhere.
-    const auto newKey = [&](int row) {
-      return [&, row](std::size_t i) -> const std::string& {
-        const auto column = static_cast<std::size_t>(key.keyColumns()[i]);
-        return assigned[column] != nullptr ? *assigned[column] : cellAt(attributes[column], row);
-      };
+  return false;
+}
+
+// Checks that the keys the changed `rows` (increasing) will have are still
+// distinct: none equals the key of a row that keeps its own, nor the new key
+// of another changed row.
+bool checkNewKeys(const std::string& name, const Relation& relation, const KeyIndex& key,
+                  const Assigned& assigned, const std::vector<int>& rows, std::string& error) {
+  const std::vector<Attribute>& attributes = relation.attributeList();
+  // The key each changed row will have: the values set, and its own cells
+  // elsewhere.
+  const auto newKey = [&](int row) {
+    return [&, row](std::size_t i) -> const std::string& {
+      const auto column = static_cast<std::size_t>(key.keyColumns()[i]);
+      const std::string* value = assigned.byColumn[column];
+      return value != nullptr ? *value : cellAt(attributes[column], row);
     };
-    // A new key may equal the key of a row that keeps its own ...
-    std::vector<std::pair<std::uint64_t, int>> hashes;
-    hashes.reserve(rows.size());
-    for (int row : rows) {
-      const std::uint64_t hash = key.hashKey(newKey(row));
-      const int holder = key.find(relation, hash, newKey(row));
-      if (holder >= 0 && !std::binary_search(rows.begin(), rows.end(), holder)) {
-        error = name + " already holds the key " + describeKey(relation, key, newKey(row));
+  };
+  std::vector<std::pair<std::uint64_t, int>> hashes;
+  hashes.reserve(rows.size());
+  for (int row : rows) {
+    const std::uint64_t hash = key.hashKey(newKey(row));
+    const int holder = key.find(relation, hash, newKey(row));
+    if (holder >= 0 && !std::binary_search(rows.begin(), rows.end(), holder)) {
+      error = name + " already holds the key " + describeKey(relation, key, newKey(row));
+      return false;
+    }
+    hashes.emplace_back(hash, row);
+  }
+  std::sort(hashes.begin(), hashes.end());
+  for (std::size_t i = 0; i < hashes.size(); ++i) {
+    for (std::size_t j = i + 1; j < hashes.size() && hashes[j].first == hashes[i].first; ++j) {
+      bool equal = true;
+      for (std::size_t k = 0; k < key.keyColumns().size() && equal; ++k) {
+        equal = newKey(hashes[i].second)(k) == newKey(hashes[j].second)(k);
+      }
+      if (equal) {
+        error = "the UPDATE gives two tuples of " + name + " the key " +
+                describeKey(relation, key, newKey(hashes[i].second));
         return false;
       }
-      hashes.emplace_back(hash, row);
-    }
-    // ... or the new key of another changed row.
-    std::sort(hashes.begin(), hashes.end());
-    for (std::size_t i = 0; i < hashes.size(); ++i) {
-      for (std::size_t j = i + 1; j < hashes.size() && hashes[j].first == hashes[i].first; ++j) {
-        bool equal = true;
-        for (std::size_t k = 0; k < key.keyColumns().size() && equal; ++k) {
-          equal = newKey(hashes[i].second)(k) == newKey(hashes[j].second)(k);
-        }
-        if (equal) {
-          error = "the UPDATE gives two tuples of " + name + " the key " +
-                  describeKey(relation, key, newKey(hashes[i].second));
-          return false;
-        }
-      }
     }
   }
+  return true;
+}
 
-  // Room first: the columns' own cells, the values' copies, the index's
-  // slots.
+// Sets the assigned values in `rows` of `relation` and, when `keyChanges`,
+// moves those rows to their new keys in `key`. All the room is made first,
+// so that the change itself allocates nothing: should memory run out, the
+// relation and its index are as they were.
+void setValues(Relation& relation, KeyIndex& key, const Assigned& assigned,
+               const std::vector<int>& rows, bool keyChanges) {
   const std::vector<Attribute*> own = ownColumns(relation);
+  const std::vector<int>& columns = assigned.columns;
   std::vector<std::vector<std::string>> copies(columns.size());
   for (std::size_t a = 0; a < columns.size(); ++a) {
     own[static_cast<std::size_t>(columns[a])]->makeRoom(0);
-    copies[a].assign(rows.size(), values[a]);
+    copies[a].assign(rows.size(), assigned.values[a]);
   }
   std::vector<int> numbers;
   if (keyChanges) {
@@ -199,6 +222,27 @@ bool update(Catalog& catalog, const UpdateStatement& statement, std::string& err
       key.reinsert(key.hashRow(relation, rows[i]), numbers[i]);
     }
   }
+}
+
+}  // namespace
+
+// UPDATE r SET ( a = v , ... ) [WHERE ( cond )] ;
+bool update(Catalog& catalog, const UpdateStatement& statement, std::string& error) {
+  const std::string& name = statement.relation.text;
+  const Catalog::Entry table = catalog.find(name, error);
+  if (table.relation == nullptr) return false;
+  Relation& relation = *table.relation;
+  Assigned assigned;
+  if (!checkAssignments(statement, relation, *table.types, assigned, error)) return false;
+  const std::optional<std::vector<int>> selected =
+      selectedRows(statement.condition, relation, error);
+  if (!selected) return false;
+  const std::vector<int>& rows = *selected;
+  if (rows.empty()) return true;
+  KeyIndex& key = *table.key;
+  const bool keyChanges = changesKey(key, assigned);
+  if (keyChanges && !checkNewKeys(name, relation, key, assigned, rows, error)) return false;
+  setValues(relation, key, assigned, rows, keyChanges);
   return true;
 }
 

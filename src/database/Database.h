@@ -1,10 +1,10 @@
-// Database carries statement lines out against the catalog of the engine it
-// owns (execute mode): relations with typed attributes and a key, conditions,
-// relation expressions and the files of relations. It prints nothing and
-// throws nothing: every outcome, errors included, comes back as a result.
+// Database carries statement lines out against the catalog it owns (execute
+// mode): relations with typed attributes and a key, conditions, relation
+// expressions and the files of relations. It prints nothing and throws
+// nothing: every outcome, errors included, comes back as a result.
 //
-// Every line handed to execute is appended to the engine's command log before
-// it runs, accepted or not, so that the shell replays the saved log line by
+// Every line handed to execute is appended to the command log before it
+// runs, accepted or not, so that the shell replays the saved log line by
 // line: a line that holds a line break ("\n" or "\r") is refused and not
 // logged, and one that begins with "." (which the shell would run as one of
 // its commands) is refused as a statement and not logged either.
@@ -16,7 +16,9 @@
 // A relation's key is the set of its attributes flagged as key
 // (Attribute::isKey), or all its attributes when none is. No two tuples of a
 // relation are equal on its key, and every statement either succeeds whole
-// or changes nothing.
+// or changes nothing. Only statements (and addRelation, checked as they
+// are) change the relations: what the interface hands out is a copy or a
+// view that cannot change them.
 //
 // Statements, and addRelation, can be interrupted (types/Interruption.h):
 // once an interrupt is requested, the one that runs is refused with the
@@ -29,7 +31,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/DBEngine.h"
 #include "storage/Relation.h"
 
 namespace minidb {
@@ -68,8 +69,9 @@ class Database {
 
   // The relations' names, in order of creation.
   std::vector<std::string> relationNames() const;
-  // The relation named `name`, or nullptr. Valid while it is in the catalog
-  // and until the next statement changes it.
+  // The relation named `name`, read in place, or nullptr. Valid while it is
+  // in the catalog and until the next statement changes it; a copy of it is
+  // independent of the catalog.
   const Relation* findRelation(const std::string& name) const;
   // The CREATE TABLE statement of the relation named `name`, as it would be
   // typed, with a PRIMARY KEY clause only where the relation has one; empty
@@ -81,10 +83,6 @@ class Database {
   // its cells values of them; refused when the name is invalid or taken, or
   // two tuples are equal on the key. Serves the shell's .import and OPEN.
   ExecuteResult addRelation(Relation relation);
-
-  // The engine, for what the interface above does not cover.
-  DBEngine& engine();
-  const DBEngine& engine() const;
 
  private:
   struct State;

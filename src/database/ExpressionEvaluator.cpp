@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "database/RowCondition.h"
+#include "engine/Algebra.h"
 #include "engine/Condition.h"
-#include "engine/NaturalJoin.h"
 #include "engine/TupleRows.h"
 #include "types/Interruption.h"
 #include "types/Values.h"
@@ -48,6 +48,26 @@ std::string operatorAt(const Token& token) {
   return token.text + " at token " + std::to_string(token.number);
 }
 
+// Why the algebra refused the operator at `token`. The evaluator checks the
+// operands first, in the words of the language, so only a result too large
+// to count reaches the algebra's own refusal.
+std::string refusalAt(const Token& token, Refusal refusal) {
+  if (refusal == Refusal::kTooManyTuples) {
+    return operatorAt(token) + " would hold more than " + std::to_string(INT_MAX) + " tuples";
+  }
+  return operatorAt(token) + " cannot take its operands";
+}
+
+// `relation` with the type of attribute k changed to types[k] wherever the
+// latter is not empty; its cells are shared.
+Relation withTypes(const Relation& relation, const std::vector<std::string>& types) {
+  std::vector<Attribute> columns = relation.attributeList();
+  for (std::size_t k = 0; k < columns.size() && k < types.size(); ++k) {
+    if (!types[k].empty()) columns[k].setType(types[k]);
+  }
+  return Relation(relation.getTableName(), std::move(columns));
+}
+
 // Carries out one expression; the first refusal ends the evaluation.
 class Evaluator {
  public:
@@ -77,6 +97,13 @@ class Evaluator {
   std::optional<Relation> refuse(std::string message) {
     error = std::move(message);
     return std::nullopt;
+  }
+
+  // The algebra's result, or its refusal in the words of the operator at
+  // `token`.
+  std::optional<Relation> resultOf(AlgebraResult result, const Token& token) {
+    if (!result.relation) return refuse(refusalAt(token, result.refusal));
+    return std::move(result.relation);
   }
 
   // The catalog's relation, its columns shared, without key flags.
@@ -121,10 +148,9 @@ class Evaluator {
       }
       names.push_back(name.text);
     }
-    const Relation projected = algebra.projection(std::move(names), *operand);
-    // The engine names a projection after its input; the result keeps the
-    // input's own name.
-    return algebra.removeDuplicates(Relation(operand->getTableName(), projected.attributeList()));
+    std::optional<Relation> projected = resultOf(projectionOf(*operand, names), expression.token);
+    if (!projected) return std::nullopt;
+    return resultOf(withoutDuplicates(*projected), expression.token);
   }
 
   std::optional<Relation> rename(const Expression& expression) {
@@ -145,9 +171,7 @@ class Evaluator {
       }
       newNames.push_back(name.text);
     }
-    Relation renamed = std::move(*operand);
-    algebra.rename(renamed, renamed.getAttributeNames(), std::move(newNames));
-    return renamed;
+    return resultOf(renamed(*operand, std::move(newNames)), expression.token);
   }
 
   std::optional<Relation> combine(const Expression& expression) {
@@ -180,33 +204,25 @@ class Evaluator {
     return std::nullopt;
   }
 
-  std::optional<Relation> setOperation(BinaryOperator op, const Token& token, Relation left,
-                                       Relation right) {
+  // The operands pair up by position, of one type each, and the result keeps
+  // the left's names.
+  std::optional<Relation> setOperation(BinaryOperator op, const Token& token, const Relation& left,
+                                       const Relation& right) {
     if (!haveSameShape(left, right, operatorAt(token), error)) return std::nullopt;
-    // The engine's set operations want equal names: the right side takes the
-    // left's, position by position.
-    std::vector<Attribute> rightColumns = right.attributeList();
-    for (std::size_t k = 0; k < rightColumns.size(); ++k) {
-      rightColumns[k].setName(left.attributeList()[k].getName());
-    }
-    Relation renamedRight(right.getTableName(), std::move(rightColumns));
     if (op == BinaryOperator::kDifference) {
-      return algebra.setDifference(std::move(left), renamedRight);
+      return resultOf(differenceOf(left, right, Pairing::kByPosition), token);
     }
     if (op == BinaryOperator::kIntersect) {
-      return algebra.setIntersection(std::move(left), renamedRight);
+      return resultOf(intersectionOf(left, right, Pairing::kByPosition), token);
     }
-    // Each attribute of a union holds values of both sides.
-    std::vector<Attribute> widened = left.attributeList();
-    for (std::size_t k = 0; k < widened.size(); ++k) {
-      widened[k].setType(widerType(widened[k], renamedRight.attributeList()[k]));
+    // Each attribute of a union holds values of both sides: it takes the
+    // wider of the two types, which the union's heading, the left's, gets
+    // first.
+    std::vector<std::string> wider;
+    for (std::size_t k = 0; k < left.attributeList().size(); ++k) {
+      wider.push_back(widerType(left.attributeList()[k], right.attributeList()[k]));
     }
-    const Relation united = algebra.setUnion(std::move(left), renamedRight);
-    std::vector<Attribute> columns = united.attributeList();
-    for (std::size_t k = 0; k < columns.size() && k < widened.size(); ++k) {
-      columns[k].setType(widened[k].getType());
-    }
-    return Relation(united.getTableName(), std::move(columns));
+    return resultOf(unionOf(withTypes(left, wider), right, Pairing::kByPosition), token);
   }
 
   std::optional<Relation> product(const Token& token, const Relation& left, const Relation& right) {
@@ -217,11 +233,13 @@ class Evaluator {
                       ": rename one side first");
       }
     }
-    return joined(token, left, right);
+    return resultOf(productOf(left, right), token);
   }
 
+  // A shared attribute keeps the left's place and takes the wider of the
+  // two types, which the left gets before the join.
   std::optional<Relation> join(const Token& token, const Relation& left, const Relation& right) {
-    std::vector<std::pair<std::size_t, std::string>> widened;
+    std::vector<std::string> wider(left.attributeList().size());
     for (std::size_t k = 0; k < left.attributeList().size(); ++k) {
       const Attribute& column = left.attributeList()[k];
       const Attribute* partner = attributeNamed(right, column.getName());
@@ -231,29 +249,13 @@ class Evaluator {
                       column.getType() + " in " + left.getTableName() + ", " + partner->getType() +
                       " in " + right.getTableName());
       }
-      widened.emplace_back(k, widerType(column, *partner));
+      wider[k] = widerType(column, *partner);
     }
-    std::optional<Relation> result = joined(token, left, right);
-    if (!result || widened.empty()) return result;
-    std::vector<Attribute> columns = result->attributeList();
-    for (const auto& [k, type] : widened) columns[k].setType(type);
-    return Relation(result->getTableName(), std::move(columns));
-  }
-
-  std::optional<Relation> joined(const Token& token, const Relation& left, const Relation& right) {
-    std::optional<Relation> result = joinRelations(left, right);
-    if (!result) {
-      return refuse(operatorAt(token) + " would hold more than " + std::to_string(INT_MAX) +
-                    " tuples");
-    }
-    return result;
+    return resultOf(naturalJoinOf(withTypes(left, wider), right), token);
   }
 
   const RelationLookup& lookup;
   std::string& error;
-  // The algebra's operations read no state of the engine's own: a scratch
-  // engine serves them.
-  const DBEngine algebra;
 };
 
 }  // namespace

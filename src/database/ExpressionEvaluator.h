@@ -1,4 +1,4 @@
-// Evaluating relation expressions (interpreter/Expression.h) against the
+// Evaluating relation expressions (grammar/Expression.h) against the
 // relations of a catalog, with the set semantics of the language: every
 // result is a set of tuples, and its tuples stand in the defined order (the
 // left operand's order; for each left tuple the right's matching tuples in

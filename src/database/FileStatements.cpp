@@ -1,13 +1,54 @@
 #include "database/FileStatements.h"
 
+#include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
-#include "database/RelationFile.h"
+#include "database/RelationStatements.h"
+#include "formats/RelationFile.h"
+#include "io/WholeFile.h"
+#include "types/Interruption.h"
+#include "types/Values.h"
 
 namespace minidb {
 
 namespace {
+
+std::optional<Relation> carryOutRelationFile(std::string_view text, const std::string& path,
+                                             const std::string& name, std::string& error) {
+  RelationFileReader reader(text, path, name);
+  if (!reader.readCreate(error)) return std::nullopt;
+  std::vector<Attribute> attributes;
+  std::vector<ValueType> types;
+  std::string what;
+  if (!declaredAttributes(reader.create(), attributes, types, what)) {
+    error = reader.lineError(what);
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  for (const Attribute& attribute : attributes) names.push_back(attribute.getName());
+  const auto expected = static_cast<int>(reader.expectedTuples());
+  for (Attribute& attribute : attributes) attribute.reserveCells(expected);
+
+  std::vector<Token>* values = nullptr;
+  for (;;) {
+    checkInterrupt();
+    const RelationFileReader::Next next = reader.readTuple(values, error);
+    if (next == RelationFileReader::Next::kEnd) break;
+    if (next == RelationFileReader::Next::kRefused) return std::nullopt;
+    // The relation is built aside: a refusal drops it whole.
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+      std::string& value = (*values)[i].text;
+      if (!checkValue(types[i], value, names[i], what)) {
+        error = reader.lineError(what);
+        return std::nullopt;
+      }
+      attributes[i].addCell(std::move(value));
+    }
+  }
+  return Relation(name, std::move(attributes));
+}
 
 bool save(const Catalog& catalog, const std::string& name, std::string& error) {
   const Relation* relation = catalog.findRelation(name, error);
@@ -15,14 +56,13 @@ bool save(const Catalog& catalog, const std::string& name, std::string& error) {
   return saveRelationFile(*relation, relationFilePath(name), error);
 }
 
-bool open(const Catalog& catalog, const std::string& name, const EnterRelation& enter,
-          std::string& error) {
+bool open(Catalog& catalog, const std::string& name, std::string& error) {
   if (!catalog.nameIsFree(name, error)) return false;
   const std::string path = relationFilePath(name);
   std::optional<Relation> relation = openRelationFile(path, name, error);
   if (!relation) return false;
   // The file holds what the writer wrote; the key is the catalog's to check.
-  if (enter(std::move(*relation), error)) return true;
+  if (enterRelation(catalog, std::move(*relation), error)) return true;
   error = path + ": " + error;
   return false;
 }
@@ -31,8 +71,24 @@ bool open(const Catalog& catalog, const std::string& name, const EnterRelation& 
 
 std::string relationFilePath(const std::string& name) { return name + ".db"; }
 
-bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement,
-                           const EnterRelation& enter, std::string& error) {
+std::optional<Relation> relationFromFileText(std::string_view text, const std::string& path,
+                                             const std::string& name, std::string& error) {
+  try {
+    return carryOutRelationFile(text, path, name, error);
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemoryError;
+    return std::nullopt;
+  }
+}
+
+std::optional<Relation> openRelationFile(const std::string& path, const std::string& name,
+                                         std::string& error) {
+  std::string contents;
+  if (!readWholeFile(path, contents, error)) return std::nullopt;
+  return relationFromFileText(contents, path, name, error);
+}
+
+bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement, std::string& error) {
   const std::string& name = statement.relation.text;
   // The reader takes only valid names for a relation; checked once more
   // here, since this name becomes a path.
@@ -41,7 +97,7 @@ bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement,
     case FileStatement::Kind::kSave:
       return save(catalog, name, error);
     case FileStatement::Kind::kOpen:
-      return open(catalog, name, enter, error);
+      return open(catalog, name, error);
     case FileStatement::Kind::kClose:
       if (!save(catalog, name, error)) return false;
       catalog.drop(name);

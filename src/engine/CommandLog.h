@@ -9,7 +9,8 @@ namespace minidb {
 
 class DBEngine;
 
-// engine.storeCommands(line): appends `line`, unchanged, to the command log.
-void storeCommand(DBEngine& engine, std::string line);
+// DBEngine::storeCommands on `engine`: appends `line`, unchanged, to the
+// command log.
+void storeCommands(DBEngine& engine, std::string line);
 
 }  // namespace minidb

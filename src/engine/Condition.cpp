@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Algebra.h"
 #include "engine/TupleRows.h"
 #include "types/Interruption.h"
 
@@ -36,15 +37,20 @@ bool sameText(const std::string& cell, const std::string& value) {
 
 }  // namespace
 
-Relation equality(std::string attributeName, std::string value, Relation relation) {
+AlgebraResult selectionOf(const Relation& relation, const std::string& attributeName,
+                          const std::string& value) {
   const Attribute* condition = relation.findAttribute(attributeName);
-  if (condition == nullptr) {
-    std::cout << kNoSuchAttribute;
-    return Relation(kSelectionName, emptyColumnsLike(relation));
-  }
+  if (condition == nullptr) return Refusal::kNoSuchAttribute;
   const std::vector<int> rows = rowsEqualTo(*condition, value, relation.getTupleCount());
   const auto column = static_cast<std::size_t>(condition - relation.attributeList().data());
-  return pickRowsEqualTo(kSelectionName, relation, rows, column, value);
+  return pickRowsEqualTo(relation.getTableName(), relation, rows, column, value);
+}
+
+Relation equality(std::string attributeName, std::string value, Relation relation) {
+  AlgebraResult selected = selectionOf(relation, attributeName, value);
+  if (selected.relation) return Relation(kSelectionName, selected.relation->attributeList());
+  std::cout << kNoSuchAttribute;
+  return Relation(kSelectionName, emptyColumnsLike(relation));
 }
 
 std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, int rows) {

@@ -21,7 +21,7 @@ constexpr const char* kSaveFailed = "Failure to save: savefile.txt could not be 
 
 DBEngine::DBEngine() = default;
 
-void storeCommand(DBEngine& engine, std::string line) { engine.storeCommands(std::move(line)); }
+void storeCommands(DBEngine& engine, std::string line) { engine.storeCommands(std::move(line)); }
 
 void DBEngine::storeCommands(std::string line) {
   // Grown by hand, so that a line and its "\n" reallocate the log at most

@@ -11,7 +11,8 @@
 //
 // The algebra operations are const: they take their relations as arguments,
 // never consult the catalog or the log, and return new relations that are
-// registered nowhere (rename alone changes its argument in place).
+// registered nowhere (rename alone changes its argument in place). Each is
+// an operation of engine/Algebra.h that prints its refusal.
 //
 // Tables are found by name through a hash index on the catalog, which a
 // table assigned to through getTableFromName's pointer (and so perhaps

@@ -1,8 +1,9 @@
 // The natural join and duplicate elimination, both through a GroupIndex: the
 // join indexes the right relation on the shared attributes and looks up
 // every left tuple; duplicate elimination indexes a relation on all of its
-// attributes and keeps each group's first tuple.
-#include "engine/NaturalJoin.h"
+// attributes and keeps each group's first tuple. Then the engine's members
+// that print their refusals.
+#include "engine/Algebra.h"
 
 #include <cstddef>
 #include <iostream>
@@ -68,7 +69,7 @@ Attribute gathered(const Attribute& column, const std::vector<int>& rows, bool e
 
 }  // namespace
 
-std::optional<Relation> joinRelations(const Relation& left, const Relation& right) {
+AlgebraResult naturalJoinOf(const Relation& left, const Relation& right) {
   const JoinLayout layout = layoutOf(left, right);
   const int leftCount = left.getTupleCount();
   const int rightCount = right.getTupleCount();
@@ -77,7 +78,9 @@ std::optional<Relation> joinRelations(const Relation& left, const Relation& righ
   const GroupIndex index(layout.rightKey, rightCount, rightCount);
   std::vector<int> leftRows;
   std::vector<int> rightRows;
-  if (!index.matchRows(layout.leftKey, leftCount, leftRows, rightRows)) return std::nullopt;
+  if (!index.matchRows(layout.leftKey, leftCount, leftRows, rightRows)) {
+    return Refusal::kTooManyTuples;
+  }
 
   const bool leftInOrder = isEveryRowInOrder(leftRows, leftCount);
   const bool rightInOrder = isEveryRowInOrder(rightRows, rightCount);
@@ -94,9 +97,17 @@ std::optional<Relation> joinRelations(const Relation& left, const Relation& righ
   return Relation(left.getTableName(), std::move(columns));
 }
 
+AlgebraResult withoutDuplicates(const Relation& relation) {
+  // The columns are shared, not copied, when there is no duplicate.
+  std::vector<const Attribute*> columns;
+  for (const Attribute& column : relation.attributeList()) columns.push_back(&column);
+  const GroupIndex index(std::move(columns), relation.getTupleCount());
+  return pickRows(relation.getTableName(), relation, index.firstRowOfEachGroup());
+}
+
 Relation DBEngine::naturalJoin(Relation left, Relation right) const {
-  std::optional<Relation> joined = joinRelations(left, right);
-  if (joined) return std::move(*joined);
+  AlgebraResult joined = naturalJoinOf(left, right);
+  if (joined.relation) return std::move(*joined.relation);
   std::cout << kJoinTooLarge;
   std::vector<Attribute> columns = emptyColumnsLike(left);
   for (const Attribute* column : layoutOf(left, right).rightOthers) {
@@ -106,11 +117,8 @@ Relation DBEngine::naturalJoin(Relation left, Relation right) const {
 }
 
 Relation DBEngine::removeDuplicates(Relation relation) const {
-  // The columns are shared, not copied, when there is no duplicate.
-  std::vector<const Attribute*> columns;
-  for (const Attribute& column : relation.attributeList()) columns.push_back(&column);
-  const GroupIndex index(std::move(columns), relation.getTupleCount());
-  return pickRows(relation.getTableName(), relation, index.firstRowOfEachGroup());
+  AlgebraResult unique = withoutDuplicates(relation);
+  return unique.relation ? std::move(*unique.relation) : relation;
 }
 
 }  // namespace minidb

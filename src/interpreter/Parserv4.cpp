@@ -70,7 +70,7 @@ TokenList handOver(TokenList& tokens, std::size_t first, bool lookedAtAgain) {
 void parse(std::string line, DBEngine& engine) { parseReportingExit(std::move(line), engine); }
 
 bool parseReportingExit(std::string line, DBEngine& engine) {
-  storeCommand(engine, line);
+  storeCommands(engine, line);
   TokenList tokens = tokenize(std::move(line));
   bool isExit = isExitStatement(tokens);
   par_line(std::move(tokens));

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "database/Database.h"
-#include "database/RelationFile.h"
+#include "formats/RelationFile.h"
 #include "support/Relations.h"
 #include "support/TemporaryDirectory.h"
 
@@ -176,8 +176,7 @@ TEST_F(FileStatementsTest, NamesThatAreNoValidNamesNeverReachTheFileSystem) {
   FileStatement save;
   save.relation.text = "../x";
   std::string error;
-  EXPECT_FALSE(carryOutFileStatement(
-      catalog, save, [](Relation, std::string&) { return true; }, error));
+  EXPECT_FALSE(carryOutFileStatement(catalog, save, error));
   EXPECT_EQ(error, "\"../x\" is not a valid relation name");
   EXPECT_EQ(testing::readFile(root / "x.db"),
             relationFileText(relationOf("x", {Attribute("a", "INTEGER", false)}, {})));

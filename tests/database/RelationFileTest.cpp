@@ -1,6 +1,6 @@
 // Relation files: what the writer writes, what the reader takes back, and
 // what it refuses.
-#include "database/RelationFile.h"
+#include "formats/RelationFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/Database.h"
+#include "database/FileStatements.h"
 #include "support/Relations.h"
 #include "support/TemporaryDirectory.h"
 

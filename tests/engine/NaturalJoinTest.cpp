@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Algebra.h"
 #include "engine/DBEngine.h"
-#include "engine/NaturalJoin.h"
 #include "engine/RelationFixtures.h"
 #include "support/CapturedOutput.h"
 
@@ -115,7 +115,7 @@ TEST(NaturalJoinTest, SharesTheColumnsOfASideWhoseTuplesAllStandInOrder) {
   // order, so both sides' columns are the result's as they are.
   const Relation owners = makeRelation("Owners", kOwners, {{"Ann", "Rex"}, {"Bob", "Tom"}});
   const Relation pets = makeRelation("Pets", kPets, {{"Rex", "dog"}, {"Tom", "cat"}});
-  const Relation joined = joinRelations(owners, pets).value();
+  const Relation joined = naturalJoinOf(owners, pets).relation.value();
   ASSERT_EQ(joined.getSize(), 3);
   EXPECT_EQ(&joined.attributeList()[0].cells(), &owners.attributeList()[0].cells());
   EXPECT_EQ(&joined.attributeList()[2].cells(), &pets.attributeList()[1].cells());
@@ -133,7 +133,7 @@ TEST(NaturalJoinTest, AJoinOfMoreTuplesThanCanBeCountedIsRefused) {
   for (bool shared : {true, false}) {
     const Relation left = relation("L", "k", true);
     const Relation right = relation("R", shared ? "k" : "other", shared);
-    EXPECT_FALSE(joinRelations(left, right).has_value()) << shared;
+    EXPECT_FALSE(naturalJoinOf(left, right).relation.has_value()) << shared;
     DBEngine engine;
     CapturedOutput output;
     const Relation refused = engine.naturalJoin(left, right);

@@ -1,4 +1,4 @@
-#include "database/RelationFile.h"
+#include "formats/RelationFile.h"
 
 #include <sys/stat.h>
 
@@ -13,7 +13,6 @@
 #include <variant>
 #include <vector>
 
-#include "database/Catalog.h"
 #include "grammar/Statement.h"
 #include "io/ReplaceFile.h"
 #include "io/WholeFile.h"
@@ -161,119 +160,99 @@ bool saveRelationFile(const Relation& relation, const std::string& path, std::st
   return false;
 }
 
-namespace {
+RelationFileReader::RelationFileReader(std::string_view contents, std::string filePath,
+                                       std::string relationName)
+    : text(contents), path(std::move(filePath)), name(std::move(relationName)) {}
 
-std::optional<Relation> readRelationFileText(std::string_view text, const std::string& path,
-                                             const std::string& name, std::string& error) {
-  const std::string damaged = path + " is not a complete, unchanged save of " + name + ": ";
+std::string RelationFileReader::damaged(const std::string& problem) const {
+  return path + " is not a complete, unchanged save of " + name + ": " + problem;
+}
+
+std::string RelationFileReader::lineError(const std::string& message) const {
+  return path + ": line " + std::to_string(lineNumber) + ": " + message;
+}
+
+bool RelationFileReader::readNextLine(std::string& error) {
+  const std::size_t end = body.find('\n', at);
+  line.assign(body.substr(at, end - at));
+  at = end + 1;
+  ++lineNumber;
+  std::string what;
+  if (readStatement(line, statement, what)) return true;
+  error = lineError(what);
+  return false;
+}
+
+bool RelationFileReader::readCreate(std::string& error) {
   // The checksum line first: a file cut short or edited is refused before
   // any statement in it is read.
   if (text.empty() || text.back() != '\n') {
-    error = damaged + "it does not end with a line end";
-    return std::nullopt;
+    error = damaged("it does not end with a line end");
+    return false;
   }
   std::size_t lastStart = text.rfind('\n', text.size() - 2);
   lastStart = lastStart == std::string_view::npos ? 0 : lastStart + 1;
-  std::size_t tuples = 0;
   std::uint64_t checksum = 0;
-  if (!readChecksumLine(text.substr(lastStart, text.size() - 1 - lastStart), tuples, checksum)) {
-    error = damaged + "its last line is not its checksum line";
-    return std::nullopt;
+  if (!readChecksumLine(text.substr(lastStart, text.size() - 1 - lastStart), countedTuples,
+                        checksum)) {
+    error = damaged("its last line is not its checksum line");
+    return false;
   }
-  std::string_view body = text.substr(0, lastStart);
+  body = text.substr(0, lastStart);
   if (fnv1a64(body) != checksum) {
-    error = damaged + "its checksum does not match its contents";
-    return std::nullopt;
+    error = damaged("its checksum does not match its contents");
+    return false;
   }
-
-  int lineNumber = 0;
-  std::size_t at = 0;
-  std::string what;
-  auto lineError = [&](const std::string& message) {
-    error = path + ": line " + std::to_string(lineNumber) + ": " + message;
-    return std::nullopt;
-  };
-  // The statements are read as the language reads them, one line at a time.
-  std::string line;
-  Statement statement;
-  auto readNextLine = [&]() {
-    std::size_t end = body.find('\n', at);
-    line.assign(body.substr(at, end - at));
-    at = end + 1;
-    ++lineNumber;
-    return readStatement(line, statement, what);
-  };
 
   if (body.empty()) {
-    error = damaged + "it holds no CREATE TABLE statement";
-    return std::nullopt;
+    error = damaged("it holds no CREATE TABLE statement");
+    return false;
   }
-  if (!readNextLine()) return lineError(what);
-  const auto* create = std::get_if<CreateStatement>(&statement);
-  if (create == nullptr) return lineError("expected the CREATE TABLE statement of " + name);
-  const std::string table = create->relation.text;
-  if (table != name) {
-    error = path + " holds the relation " + table + ", not " + name;
-    return std::nullopt;
+  if (!readNextLine(error)) return false;
+  auto* create = std::get_if<CreateStatement>(&statement);
+  if (create == nullptr) {
+    error = lineError("expected the CREATE TABLE statement of " + name);
+    return false;
   }
-  std::vector<Attribute> attributes;
-  std::vector<ValueType> types;
-  if (!declaredAttributes(*create, attributes, types, what)) return lineError(what);
-  std::vector<std::string> names;
-  for (const Attribute& attribute : attributes) names.push_back(attribute.getName());
+  if (create->relation.text != name) {
+    error = path + " holds the relation " + create->relation.text + ", not " + name;
+    return false;
+  }
+  createStatement = std::move(*create);
+  return true;
+}
 
+std::size_t RelationFileReader::expectedTuples() const {
   // Every INSERT line is longer than 8 bytes: a count that says otherwise
   // reserves no more than the file can fill.
-  const std::size_t expected =
-      std::min({tuples, body.size() / 8, static_cast<std::size_t>(INT_MAX)});
-  for (Attribute& attribute : attributes) attribute.reserveCells(static_cast<int>(expected));
-  const std::size_t width = attributes.size();
-  std::size_t read = 0;
-  while (at < body.size()) {
-    checkInterrupt();
-    if (!readNextLine()) return lineError(what);
-    auto* insert = std::get_if<InsertValuesStatement>(&statement);
-    if (insert == nullptr || insert->relation.text != table) {
-      return lineError("expected an INSERT INTO " + table + " VALUES FROM ( ... ) statement");
-    }
-    if (insert->values.size() != width) {
-      const std::size_t given = insert->values.size();
-      return lineError(std::to_string(given) + (given == 1 ? " value" : " values") + " where " +
-                       table + " has " + std::to_string(width) + " attributes");
-    }
-    // The relation is built aside: a refusal drops it whole.
-    for (std::size_t i = 0; i < width; ++i) {
-      std::string& value = insert->values[i].text;
-      if (!checkValue(types[i], value, names[i], what)) return lineError(what);
-      attributes[i].addCell(std::move(value));
-    }
-    ++read;
-  }
-  if (read != tuples) {
-    error = damaged + "its checksum line counts " + std::to_string(tuples) + ", it holds " +
-            std::to_string(read);
-    return std::nullopt;
-  }
-  return Relation(name, std::move(attributes));
+  return std::min({countedTuples, body.size() / 8, static_cast<std::size_t>(INT_MAX)});
 }
 
-}  // namespace
-
-std::optional<Relation> relationFromFileText(std::string_view text, const std::string& path,
-                                             const std::string& name, std::string& error) {
-  try {
-    return readRelationFileText(text, path, name, error);
-  } catch (const std::bad_alloc&) {
-    error = kOutOfMemoryError;
-    return std::nullopt;
+RelationFileReader::Next RelationFileReader::readTuple(std::vector<Token>*& values,
+                                                       std::string& error) {
+  const std::string& table = createStatement.relation.text;
+  if (at >= body.size()) {
+    if (tuplesRead == countedTuples) return Next::kEnd;
+    error = damaged("its checksum line counts " + std::to_string(countedTuples) + ", it holds " +
+                    std::to_string(tuplesRead));
+    return Next::kRefused;
   }
-}
-
-std::optional<Relation> openRelationFile(const std::string& path, const std::string& name,
-                                         std::string& error) {
-  std::string contents;
-  if (!readWholeFile(path, contents, error)) return std::nullopt;
-  return relationFromFileText(contents, path, name, error);
+  if (!readNextLine(error)) return Next::kRefused;
+  auto* insert = std::get_if<InsertValuesStatement>(&statement);
+  if (insert == nullptr || insert->relation.text != table) {
+    error = lineError("expected an INSERT INTO " + table + " VALUES FROM ( ... ) statement");
+    return Next::kRefused;
+  }
+  const std::size_t width = createStatement.columns.size();
+  if (insert->values.size() != width) {
+    const std::size_t given = insert->values.size();
+    error = lineError(std::to_string(given) + (given == 1 ? " value" : " values") + " where " +
+                      table + " has " + std::to_string(width) + " attributes");
+    return Next::kRefused;
+  }
+  ++tuplesRead;
+  values = &insert->values;
+  return Next::kTuple;
 }
 
 }  // namespace minidb

@@ -1,0 +1,90 @@
+#include "database/RelationStatements.h"
+
+#include <cstddef>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "database/KeyIndex.h"
+#include "types/Interruption.h"
+#include "types/Values.h"
+
+namespace minidb {
+
+bool createTable(Catalog& catalog, const CreateStatement& statement, std::string& error) {
+  const std::string& name = statement.relation.text;
+  if (!catalog.nameIsFree(name, error) || !checkRelationName(name, error)) return false;
+  std::vector<Attribute> attributes;
+  std::vector<ValueType> types;
+  if (!declaredAttributes(statement, attributes, types, error)) return false;
+  Relation relation(name, std::move(attributes));
+  KeyIndex key(keyColumnsOf(relation));
+  catalog.add(std::move(relation), std::move(key), std::move(types));
+  return true;
+}
+
+bool dropTable(Catalog& catalog, const DropStatement& statement, std::string& error) {
+  if (catalog.drop(statement.relation.text)) return true;
+  error = noRelationNamed(statement.relation.text);
+  return false;
+}
+
+bool showRelation(const Catalog& catalog, const ShowStatement& statement,
+                  std::optional<Relation>& shown, std::string& error) {
+  const Relation* relation = catalog.findRelation(statement.expression.front().text, error);
+  if (relation == nullptr) return false;
+  // A copy shares the columns until either side changes them.
+  shown = *relation;
+  return true;
+}
+
+bool enterRelation(Catalog& catalog, Relation relation, std::string& error) {
+  const std::string name = relation.getTableName();
+  if (!checkRelationName(name, error) || !catalog.nameIsFree(name, error)) return false;
+  const std::vector<Attribute>& attributes = relation.attributeList();
+  if (attributes.empty()) {
+    error = name + " needs at least one attribute";
+    return false;
+  }
+  const int rows = relation.getTupleCount();
+  std::vector<ValueType> types;
+  std::unordered_set<std::string> earlier;
+  for (const Attribute& attribute : attributes) {
+    if (!checkAttributeName(name, attribute.getName(), earlier, error)) return false;
+    const std::optional<ValueType> type = attributeType(attribute, error);
+    if (!type) return false;
+    types.push_back(*type);
+    if (attribute.getSize() != rows) {
+      error = "the attributes of " + name + " hold different numbers of values";
+      return false;
+    }
+  }
+  // Every cell is checked; INTEGER cells are made canonical where they are
+  // not already.
+  for (std::size_t k = 0; k < attributes.size(); ++k) {
+    Attribute& attribute = *relation.attributeAt(static_cast<int>(k));
+    const ValueType type = types[k];
+    for (int row = 0; row < rows; ++row) {
+      checkInterruptEvery(static_cast<std::size_t>(row));
+      const std::string& cell = attribute.cells()[static_cast<std::size_t>(row)];
+      if (isStoredValue(type, cell)) continue;
+      std::string value = cell;
+      if (!checkValue(type, value, attribute.getName(), error)) return false;
+      attribute.setCell(row, std::move(value));
+    }
+  }
+  KeyIndex key(keyColumnsOf(relation));
+  const int repeated = key.rebuild(relation);
+  if (repeated >= 0) {
+    error = "two tuples of " + name + " have the key " +
+            describeKey(relation, key, [&](std::size_t i) -> const std::string& {
+              return relation.attributeList()[static_cast<std::size_t>(key.keyColumns()[i])]
+                  .cells()[static_cast<std::size_t>(repeated)];
+            });
+    return false;
+  }
+  catalog.add(std::move(relation), std::move(key), std::move(types));
+  return true;
+}
+
+}  // namespace minidb
