@@ -12,18 +12,16 @@
 //   of OPEN that reads no file.
 //
 // SQLite has no counterpart; each case checks what it wrote or read.
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Checks.h"
 #include "Registration.h"
+#include "ScratchDirectory.h"
 #include "database/Database.h"
 #include "formats/RelationFile.h"
 
@@ -49,29 +47,6 @@ Relation keyedRelation(int rows) {
   }
   return Relation("t", {id, name, city});
 }
-
-// A working directory of the benchmark's own while it lives, removed with
-// its files at the end.
-class ScratchDirectory {
- public:
-  ScratchDirectory() : previous(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "minidb-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr && ::chdir(pattern.c_str()) == 0) root = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous, ignored);
-    if (!root.empty()) std::filesystem::remove_all(root, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  bool ok() const { return !root.empty(); }
-
- private:
-  std::filesystem::path previous;
-  std::filesystem::path root;
-};
 
 // Fails the run unless the relation `database` holds as t is `expected`'s
 // size and holds its first and last tuples.

@@ -5,17 +5,15 @@
 // up by name at most a few times, so the whole costs time in proportion to
 // N. SQLite has no counterpart (it allows 2000 columns); the run checks the
 // relations it built.
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Checks.h"
 #include "Registration.h"
+#include "ScratchDirectory.h"
 #include "database/Database.h"
 
 namespace minidb::bench {
@@ -50,28 +48,6 @@ std::vector<std::string> wideStatements(int count) {
       "OPEN w ;",
   };
 }
-
-// A working directory of the run's own, removed with its files at the end.
-class ScratchDirectory {
- public:
-  ScratchDirectory() : previous(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "minidb-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr && ::chdir(pattern.c_str()) == 0) root = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous, ignored);
-    if (!root.empty()) std::filesystem::remove_all(root, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  bool ok() const { return !root.empty(); }
-
- private:
-  std::filesystem::path previous;
-  std::filesystem::path root;
-};
 
 void runWideRelation(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

@@ -3,6 +3,7 @@
 // nothing.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace minidb::fuzz {
@@ -71,5 +73,18 @@ class ScratchDirectory {
   NullBuffer silence;
   std::streambuf* previousOutput = nullptr;
 };
+
+// Writes `contents` as the whole file `path` (0600), as far as it can: an
+// input's files need no error of their own.
+inline void writeWholeFile(const std::string& path, std::string_view contents) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  while (!contents.empty()) {
+    ssize_t written = ::write(fd, contents.data(), contents.size());
+    if (written <= 0) break;
+    contents.remove_prefix(static_cast<std::size_t>(written));
+  }
+  ::close(fd);
+}
 
 }  // namespace minidb::fuzz

@@ -112,17 +112,6 @@ std::string confined(std::string_view contents, std::size_t file) {
   return kept;
 }
 
-void writeWhole(const std::string& path, std::string_view contents) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  while (!contents.empty()) {
-    ssize_t written = ::write(fd, contents.data(), contents.size());
-    if (written <= 0) break;
-    contents.remove_prefix(static_cast<std::size_t>(written));
-  }
-  ::close(fd);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -136,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < kMostFiles; ++i) {
     const std::size_t end =
         i + 1 < kMostFiles ? input.find(kFileSeparator) : std::string_view::npos;
-    writeWhole(fileName(i), confined(input.substr(0, end), i));
+    minidb::fuzz::writeWholeFile(fileName(i), confined(input.substr(0, end), i));
     if (end == std::string_view::npos) break;
     input.remove_prefix(end + 1);
   }

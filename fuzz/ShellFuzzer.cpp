@@ -24,17 +24,6 @@ namespace {
 constexpr char kFileSeparator = '\x1c';
 constexpr std::size_t kMostInputs = 4;
 
-void writeWhole(const std::string& path, std::string_view contents) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  while (!contents.empty()) {
-    ssize_t written = ::write(fd, contents.data(), contents.size());
-    if (written <= 0) break;
-    contents.remove_prefix(static_cast<std::size_t>(written));
-  }
-  ::close(fd);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < kMostInputs; ++i) {
     std::size_t end = i + 1 < kMostInputs ? input.find(kFileSeparator) : std::string_view::npos;
     std::string path = scratch.file("input-" + std::to_string(i));
-    writeWhole(path, input.substr(0, end));
+    minidb::fuzz::writeWholeFile(path, input.substr(0, end));
     inputs.push_back(minidb::shell::InputFile::open(path));
     if (end == std::string_view::npos) break;
     input.remove_prefix(end + 1);

@@ -5,6 +5,7 @@
 
 #include "formats/Csv.h"
 #include "formats/PrintedRelation.h"
+#include "formats/Tsv.h"
 
 namespace minidb {
 
@@ -25,21 +26,7 @@ void appendTsv(std::string& out, std::string_view field, CellKind kind) {
     out.append("\\N");
     return;
   }
-  for (char c : field) {
-    switch (c) {
-      case '\t':
-        out.append("\\t");
-        break;
-      case '\n':
-        out.append("\\n");
-        break;
-      case '\\':
-        out.append("\\\\");
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
+  appendTsvField(out, field);
 }
 
 void appendListed(std::string& out, std::string_view field, CellKind kind) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/Csv.h"
+#include "formats/Tsv.h"
 #include "io/ReplaceFile.h"
 #include "io/WholeFile.h"
 #include "types/Interruption.h"
@@ -13,24 +14,6 @@
 namespace minidb {
 
 namespace {
-
-void appendTsvField(std::string& out, std::string_view field) {
-  for (char c : field) {
-    switch (c) {
-      case '\t':
-        out.append("\\t");
-        break;
-      case '\n':
-        out.append("\\n");
-        break;
-      case '\\':
-        out.append("\\\\");
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-}
 
 // The header line and a line per tuple, each field appended by
 // `appendField(out, text)`, fields separated by `separator`, every line

@@ -49,4 +49,22 @@ TsvReader::Result TsvReader::next(std::vector<std::string>& fields) {
   return Result::kRecord;
 }
 
+void appendTsvField(std::string& out, std::string_view field) {
+  for (char c : field) {
+    switch (c) {
+      case '\t':
+        out.append("\\t");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+}
+
 }  // namespace minidb

@@ -1,10 +1,9 @@
-// Tab-separated values as .import reads them: one record a line, each line
-// ended by LF or CRLF (the last one may end at the end of the text), fields
-// separated by tabs. In a field "\t" stands for a tab, "\n" for a line break
-// and "\\" for a backslash; a backslash before any other character, or at the
-// end of a field, stands for itself. A field that is "\N" and nothing else
-// marks a missing value, which reads as the empty text, as an empty unquoted
-// CSV field does. Every text is well formed.
+// Tab-separated values as .import reads them and SHOW and .export write them: one record a line,
+// each line ended by LF or CRLF (the last one may end at the end of the text), fields separated by
+// tabs. In a field "\t" stands for a tab, "\n" for a line break and "\\" for a backslash; a
+// backslash before any other character, or at the end of a field, stands for itself. A field that
+// is "\N" and nothing else marks a missing value, which reads as the empty text, as an empty
+// unquoted CSV field does. Every text is well formed.
 #pragma once
 
 #include <string>
@@ -38,5 +37,9 @@ class TsvReader {
   int recordLine = 0;
   std::string message;
 };
+
+// Appends `field` to `out` as a TSV field: a tab, a line break and a
+// backslash written "\t", "\n" and "\\".
+void appendTsvField(std::string& out, std::string_view field);
 
 }  // namespace minidb
