@@ -71,9 +71,7 @@ TEST_F(ExpressionEvaluatorTest, ARelationStandsForItselfWithoutKeyFlags) {
   EXPECT_EQ(value("( ( owners ) )"), contentsOf("owners", unkeyed(kOwners), kOwnerRows));
   EXPECT_EQ(errorOf("dogs"), "no relation named dogs");
   EXPECT_EQ(errorOf("animals UNION ( dogs )"), "no relation named dogs");
-  EXPECT_EQ(errorOf("owners )"),
-            "expected an operator (UNION, DIFFERENCE, INTERSECT, PRODUCT or JOIN) at token 3, "
-            "found \")\"");
+  EXPECT_EQ(errorOf("owners )"), "expected " + testing::anOperator() + " at token 3, found \")\"");
 }
 
 TEST_F(ExpressionEvaluatorTest, Select) {

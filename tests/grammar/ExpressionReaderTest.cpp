@@ -87,20 +87,6 @@ TEST(ExpressionReaderTest, ReadsTheGrammar) {
   }
 }
 
-// "an operator (UNION, DIFFERENCE, ... or JOIN)": every binary operator of
-// the table, so that a new one needs no change here.
-std::string anOperator() {
-  std::vector<std::string> keywords;
-  for (const ExpressionOperator& op : kExpressionOperators) {
-    if (op.kind == Expression::Kind::kCombination) keywords.emplace_back(op.keyword);
-  }
-  std::string text = "an operator (";
-  for (std::size_t i = 0; i < keywords.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == keywords.size() ? " or " : ", ") + keywords[i];
-  }
-  return text + ")";
-}
-
 TEST(ExpressionReaderTest, RefusesWhatIsNotAnExpressionNamingTheToken) {
   struct Case {
     std::string expression;
@@ -113,8 +99,8 @@ TEST(ExpressionReaderTest, RefusesWhatIsNotAnExpressionNamingTheToken) {
       {"a UNION UNION b", "\"UNION\" is not a valid name at token 4"},
       {"\"animals\"", "expected a relation name at token 2, found the quoted value \"animals\""},
       {"9lives", "\"9lives\" is not a valid name at token 2"},
-      {"a b", "expected " + anOperator() + " at token 3, found \"b\""},
-      {"a )", "expected " + anOperator() + " at token 3, found \")\""},
+      {"a b", "expected " + testing::anOperator() + " at token 3, found \"b\""},
+      {"a )", "expected " + testing::anOperator() + " at token 3, found \")\""},
       {"( a", "expected \")\" at token 4, found \";\""},
       {"( a UNION ( b )", "expected \")\" at token 8, found \";\""},
       {"SELECT a", "expected \"(\" at token 3, found \"a\""},
