@@ -129,7 +129,8 @@ bool endsWithin(const RunningProgram& program, std::chrono::milliseconds limit) 
   return false;
 }
 
-TEST_F(EndingTest, ATerminationSignalStopsALongStatementAtOnceAndTheLogIsSaved) {
+// From a pipe, a SIGINT ends the session as the others do.
+TEST_F(EndingTest, AStopSignalStopsALongStatementAtOnceAndTheLogIsSaved) {
   // A product of 9 * 10^6 tuples, which takes seconds to build and print.
   std::string column = "x\n";
   for (int i = 0; i < 3000; ++i) column += std::to_string(i) + "\n";
@@ -144,7 +145,7 @@ TEST_F(EndingTest, ATerminationSignalStopsALongStatementAtOnceAndTheLogIsSaved) 
   // The sanitizers' own work at the end takes its time.
   const Case cases[] = {{kUnsanitizedShell, std::chrono::milliseconds(2000)},
                         {kShell, std::chrono::milliseconds(8000)}};
-  for (int signalNumber : {SIGTERM, SIGHUP}) {
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
     for (const Case& c : cases) {
       removeSaveFile();
       ProgramOptions options;
