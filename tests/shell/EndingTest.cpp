@@ -103,16 +103,19 @@ TEST_F(EndingTest, AStopSignalEndsTheWaitForAFifoNobodyWrites) {
 
 TEST_F(EndingTest, AStopSignalEndsAShellWhoseOutputNobodyReads) {
   writeScript("script.txt", manyLines());
-  ProgramOptions options;
-  options.pipeOutput = true;
-  RunningProgram shell(kShell, {"--report", "script.txt"}, directory.path(), options);
-  // The shell fills the pipe and then waits to write more.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  shell.signal(SIGTERM);
-  ProcessResult result = shell.wait();
-  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_TRUE(savedAStrictPrefixOf(joinLines(manyLines())));
+  for (int signalNumber : {SIGTERM, SIGINT}) {
+    removeSaveFile();
+    ProgramOptions options;
+    options.pipeOutput = true;
+    RunningProgram shell(kShell, {"--report", "script.txt"}, directory.path(), options);
+    // The shell fills the pipe and then waits to write more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shell.signal(signalNumber);
+    ProcessResult result = shell.wait();
+    EXPECT_EQ(result.exitStatus, 128 + signalNumber);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_TRUE(savedAStrictPrefixOf(joinLines(manyLines())));
+  }
 }
 
 // Whether `program` has ended (it is a zombie, not yet reaped) within
