@@ -9,6 +9,7 @@
 #include "formats/Tsv.h"
 #include "formats/ValidNames.h"
 #include "io/WholeFile.h"
+#include "types/Interruption.h"
 #include "types/Values.h"
 
 namespace minidb {
@@ -119,7 +120,9 @@ std::optional<Relation> readRelation(std::string_view text, const std::string& n
 
   std::vector<std::vector<std::string>> columns(width);
   std::vector<ColumnType> types(width);
-  while ((result = reader.next(fields)) == Reader::Result::kRecord) {
+  for (std::size_t record = 1; (result = reader.next(fields)) == Reader::Result::kRecord;
+       ++record) {
+    checkInterruptEvery(record);
     if (fields.size() != width) {
       error = atLine(reader.line(), std::to_string(fields.size()) +
                                         (fields.size() == 1 ? " field" : " fields") +

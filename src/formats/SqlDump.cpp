@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "types/Interruption.h"
 #include "types/Values.h"
 
 namespace minidb {
@@ -112,6 +113,7 @@ std::string relationAsSql(const Relation& relation) {
   insertStart.append(" VALUES (");
   const int rows = relation.getTupleCount();
   for (int row = 0; row < rows; ++row) {
+    checkInterruptEvery(static_cast<std::size_t>(row));
     out.append(insertStart);
     for (std::size_t i = 0; i < attributes.size(); ++i) {
       if (i > 0) out.append(", ");

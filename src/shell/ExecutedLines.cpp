@@ -39,8 +39,9 @@ LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& in
     case Next::kBail:
       return Outcome::kEnd;
     case Next::kInterrupted:
-      // The prompt takes the interrupt back before it reads again.
-      return refuse(where, ".read interrupted") == Next::kBail ? Outcome::kEnd : Outcome::kGoOn;
+      // Refused already, and --bail lets the session go on: the prompt
+      // takes the interrupt back before it reads again.
+      return Outcome::kGoOn;
     case Next::kStopped:
       return Outcome::kStopped;
     case Next::kOutputFailed:
@@ -73,7 +74,7 @@ ExecutedLines::Next ExecutedLines::carryOutCommand(const std::string& line, Posi
   if (command.interrupted && stopped() == Next::kStopped) return Next::kStopped;
   if (!command.succeeded) {
     Next next = refuse(where, command.error);
-    return interruptRequested() ? Next::kStopped : next;
+    return command.interrupted || interruptRequested() ? stopped() : next;
   }
   printed.print(command.printed);
   for (const std::string& warning : command.warnings) report(where, "warning: " + warning);
@@ -92,7 +93,11 @@ ExecutedLines::Next ExecutedLines::carryOutCommand(const std::string& line, Posi
   if (depth == kDeepestRead) {
     return refuse(where, ".read goes at most " + std::to_string(kDeepestRead) + " files deep");
   }
-  return readFile(command.fileToRead, where, depth + 1);
+  Next next = readFile(command.fileToRead, where, depth + 1);
+  // Ctrl-C abandons the .read typed at the prompt, and those it runs: said
+  // once, of the one typed.
+  if (next == Next::kInterrupted && depth == 0) refuse(where, ".read interrupted");
+  return next;
 }
 
 ExecutedLines::Next ExecutedLines::carryOutStatement(const std::string& line, Position where) {
@@ -101,7 +106,7 @@ ExecutedLines::Next ExecutedLines::carryOutStatement(const std::string& line, Po
   Next next = result.exit ? Next::kExit : Next::kGoOn;
   if (!result.succeeded) {
     Next refusal = refuse(where, result.error);
-    if (interruptRequested()) return Next::kStopped;
+    if (interruptRequested()) return stopped();
     if (refusal != Next::kGoOn) next = refusal;
   } else if (result.shown) {
     const InterruptibleSection interruptible;
@@ -111,7 +116,7 @@ ExecutedLines::Next ExecutedLines::carryOutStatement(const std::string& line, Po
       next = refuse(where, "out of memory");
     } catch (const Interrupted&) {
       refuse(where, "interrupted");
-      return Next::kStopped;
+      return stopped();
     }
   }
   if (settings.timer) {

@@ -8,8 +8,11 @@
 // "Error:" for a line typed at a terminal), a command's warnings likewise as
 // "FILE:LINE: warning: ...". `.read FILE` runs FILE's lines
 // unlogged, up to kDeepestRead files deep, errors naming FILE and its line;
-// an EXIT inside it ends that file only. At a prompt, Ctrl-C during a .read
-// ends that .read, and the files that read it, and the prompt comes back.
+// an EXIT inside it ends that file only. At a prompt, Ctrl-C refuses the
+// statement or command that runs as "interrupted", ends a .read and the
+// files that read it, and the prompt comes back, also under --bail; any other
+// stop signal, or any at all when the lines are not typed, stops the line
+// that runs and ends the session.
 #pragma once
 
 #include <string>

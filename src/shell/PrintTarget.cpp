@@ -17,7 +17,17 @@ void PrintTarget::print(std::string_view text) {
 }
 
 bool PrintTarget::printRelation(const Relation& relation, const OutputSettings& settings) {
-  if (!path.empty()) return formatRelation(relation, settings, collected);
+  if (!path.empty()) {
+    // A relation whose printing was interrupted or ran out of memory leaves
+    // no part of itself in the file.
+    const std::size_t before = collected.size();
+    try {
+      return formatRelation(relation, settings, collected);
+    } catch (...) {
+      collected.resize(before);
+      throw;
+    }
+  }
   std::string buffer;
   // A piece at a time, so that a large relation is never held as text
   // whole, and a failed write stops the formatting.

@@ -21,7 +21,8 @@ class PrintTarget {
 
   // Prints `relation` as `settings` say; to standard output a piece at a
   // time. False when standard output failed on the way. Throws
-  // std::bad_alloc.
+  // std::bad_alloc, and Interrupted (types/Interruption.h), having added
+  // nothing to a file's text.
   bool printRelation(const Relation& relation, const OutputSettings& settings);
 
   // From now on prints to the file `path`, or with an empty `path` to

@@ -16,11 +16,12 @@ constexpr std::size_t kCollectedSize = 1 << 16;
 
 }  // namespace
 
-ShellOutput::ShellOutput(int descriptor, bool flushesPassed)
+ShellOutput::ShellOutput(int descriptor, bool flushesPassed, bool prompting)
     : fd(descriptor),
       collected(kCollectedSize),
       previousBuffer(std::cout.rdbuf(this)),
-      passFlushes(flushesPassed) {
+      passFlushes(flushesPassed),
+      interruptKeepsOutput(prompting) {
   setp(collected.data(), collected.data() + collected.size());
 }
 
@@ -67,11 +68,12 @@ bool ShellOutput::handOn() {
       next += written;
     } else if (written < 0 && errno == EINTR) {
       // A reader that does not read must not keep a stopped shell waiting.
-      // Ctrl-C drops only what was being written: at a terminal the session
+      // Ctrl-C at a prompt drops only what was being written: the session
       // goes on.
       int signalNumber = receivedStopSignal();
-      if (signalNumber == SIGINT) next = end;
-      stopped = signalNumber != 0 && signalNumber != SIGINT;
+      const bool goesOn = signalNumber == SIGINT && interruptKeepsOutput;
+      if (goesOn) next = end;
+      stopped = signalNumber != 0 && !goesOn;
     } else {
       failedWrite = written < 0 ? errno : EIO;
     }

@@ -7,8 +7,8 @@
 //   when told to: someone watching a terminal needs each line as it is
 //   printed, while a file or a pipe gets the same bytes in fewer writes;
 // - remembers the first write that failed, and from then on writes nothing
-//   (std::cout goes bad); so does a write that SIGTERM or SIGHUP
-//   interrupted, while SIGINT drops only the piece being written.
+//   (std::cout goes bad); so does a write that a stop signal interrupted,
+//   except that at a prompt SIGINT drops only the piece being written.
 #pragma once
 
 #include <streambuf>
@@ -19,8 +19,9 @@ namespace minidb::shell {
 class ShellOutput : public std::streambuf {
  public:
   // Writes to `descriptor`, which the caller keeps open while this lives;
-  // passes on flushes when `flushesPassed`.
-  ShellOutput(int descriptor, bool flushesPassed);
+  // passes on flushes when `flushesPassed`. `prompting` when the session's
+  // lines are typed at a prompt, which a SIGINT only brings back.
+  ShellOutput(int descriptor, bool flushesPassed, bool prompting = false);
   // Flushes, and gives std::cout its own stream buffer back.
   ~ShellOutput() override;
   ShellOutput(const ShellOutput&) = delete;
@@ -51,6 +52,7 @@ class ShellOutput : public std::streambuf {
   std::vector<char> collected;
   std::streambuf* previousBuffer;
   bool passFlushes;
+  bool interruptKeepsOutput;
   // Whether the characters already handed on left their last line open.
   bool handedOnLineOpen = false;
   bool stopped = false;

@@ -19,9 +19,10 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 void recordStopSignal(int signalNumber) {
   // The other stop signals are blocked while this runs, so nothing races.
   if (stopSignal == 0 || stopSignal == SIGINT) stopSignal = signalNumber;
-  // SIGTERM and SIGHUP end the session at once: the statement that runs
-  // stops too. (SIGINT lets it finish.)
-  if (signalNumber != SIGINT) requestInterrupt();
+  // Each stops the statement or command that runs. Whether the session
+  // ends too is the read loop's business: at a terminal a SIGINT only
+  // brings the prompt back.
+  requestInterrupt();
 }
 
 void recordContinue(int /*signalNumber*/) { continued = 1; }
@@ -70,7 +71,12 @@ void takeBackInterrupt() {
   sigset_t set = stopSignalSet();
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &set, &previous);
-  if (stopSignal == SIGINT) stopSignal = 0;
+  if (stopSignal == SIGINT) {
+    stopSignal = 0;
+    // The interrupt it requested is done with too: it must not stop the
+    // next statement.
+    clearInterruptRequest();
+  }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 

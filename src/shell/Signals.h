@@ -4,8 +4,8 @@
 // arrives.
 //
 // SIGINT, SIGTERM and SIGHUP are stop signals (a shell started with one of
-// them ignored keeps it ignored). SIGTERM and SIGHUP also request an
-// interrupt (types/Interruption.h), which stops the statement that runs. SIGPIPE and SIGXFSZ are
+// them ignored keeps it ignored). Each also requests an interrupt
+// (types/Interruption.h), which stops the statement that runs. SIGPIPE and SIGXFSZ are
 // ignored, so that a write to a closed pipe fails with EPIPE and one past the file size limit with
 // EFBIG, instead of ending the process. SIGCONT is recorded only for the line editor, which asks
 // for it (watchForContinue).
@@ -21,7 +21,8 @@ void installSignalHandlers();
 int receivedStopSignal();
 
 // Forgets a SIGINT that has done its work (at a terminal it only drops the
-// line being typed). Another stop signal stays recorded.
+// line being typed or stops the line that runs), and the interrupt it
+// requested. Another stop signal stays recorded, and so does its interrupt.
 void takeBackInterrupt();
 
 // Waits until `fd` has input to read (or its end, or an error) and returns

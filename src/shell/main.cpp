@@ -94,7 +94,7 @@ int run(int argc, char** argv) {
 
   // A terminal shows each line as the interpreter ends it; a file or a pipe
   // gets the output in large blocks.
-  ShellOutput output(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1);
+  ShellOutput output(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1, interactive);
 
   Outcome outcome = commandLine.report ? report(inputs, output, interactive)
                                        : execute(inputs, output, interactive, commandLine.bail);

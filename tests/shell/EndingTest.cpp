@@ -103,16 +103,19 @@ TEST_F(EndingTest, AStopSignalEndsTheWaitForAFifoNobodyWrites) {
 
 TEST_F(EndingTest, AStopSignalEndsAShellWhoseOutputNobodyReads) {
   writeScript("script.txt", manyLines());
-  ProgramOptions options;
-  options.pipeOutput = true;
-  RunningProgram shell(kShell, {"--report", "script.txt"}, directory.path(), options);
-  // The shell fills the pipe and then waits to write more.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  shell.signal(SIGTERM);
-  ProcessResult result = shell.wait();
-  EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_TRUE(savedAStrictPrefixOf(joinLines(manyLines())));
+  for (int signalNumber : {SIGTERM, SIGINT}) {
+    removeSaveFile();
+    ProgramOptions options;
+    options.pipeOutput = true;
+    RunningProgram shell(kShell, {"--report", "script.txt"}, directory.path(), options);
+    // The shell fills the pipe and then waits to write more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shell.signal(signalNumber);
+    ProcessResult result = shell.wait();
+    EXPECT_EQ(result.exitStatus, 128 + signalNumber);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_TRUE(savedAStrictPrefixOf(joinLines(manyLines())));
+  }
 }
 
 // Whether `program` has ended (it is a zombie, not yet reaped) within
@@ -129,7 +132,8 @@ bool endsWithin(const RunningProgram& program, std::chrono::milliseconds limit) 
   return false;
 }
 
-TEST_F(EndingTest, ATerminationSignalStopsALongStatementAtOnceAndTheLogIsSaved) {
+// From a pipe, a SIGINT ends the session as the others do.
+TEST_F(EndingTest, AStopSignalStopsALongStatementAtOnceAndTheLogIsSaved) {
   // A product of 9 * 10^6 tuples, which takes seconds to build and print.
   std::string column = "x\n";
   for (int i = 0; i < 3000; ++i) column += std::to_string(i) + "\n";
@@ -144,7 +148,7 @@ TEST_F(EndingTest, ATerminationSignalStopsALongStatementAtOnceAndTheLogIsSaved) 
   // The sanitizers' own work at the end takes its time.
   const Case cases[] = {{kUnsanitizedShell, std::chrono::milliseconds(2000)},
                         {kShell, std::chrono::milliseconds(8000)}};
-  for (int signalNumber : {SIGTERM, SIGHUP}) {
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
     for (const Case& c : cases) {
       removeSaveFile();
       ProgramOptions options;

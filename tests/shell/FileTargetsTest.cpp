@@ -23,8 +23,10 @@
 #include "io/FileError.h"
 #include "io/ReplaceFile.h"
 #include "shell/History.h"
+#include "shell/PrintTarget.h"
 #include "shell/ShellCommands.h"
 #include "support/TemporaryDirectory.h"
+#include "types/Interruption.h"
 
 namespace minidb {
 namespace {
@@ -311,6 +313,30 @@ TEST(FileTargetsTest, AFifoIsRefusedOrReadButNeverWaitedOn) {
   EXPECT_TRUE(imported.succeeded) << imported.error;
   EXPECT_EQ(database.schema("t"), "CREATE TABLE t ( a INTEGER , b VARCHAR(1) ) ;");
   EXPECT_EQ(nodeAt("r.db"), (Node{S_IFIFO, 0600, "", 0}));
+}
+
+// .output collects what is printed for its file: a relation whose printing
+// was interrupted after its first tuples (csv writes from the first on)
+// leaves none of them there.
+TEST(FileTargetsTest, AnInterruptedRelationLeavesNothingInTheOutputFile) {
+  testing::TemporaryDirectory directory;
+  const std::string path = (directory / "out.txt").string();
+  Attribute column("x", "INTEGER", false);
+  for (int i = 0; i < 1000; ++i) column.addCell(std::to_string(i));
+  const Relation relation("r", {column});
+  shell::PrintTarget target;
+  std::string error;
+  ASSERT_TRUE(target.switchTo(path, false, 0, error)) << error;
+  target.print("before\n");
+  {
+    const InterruptibleSection interruptible;
+    requestInterrupt();
+    EXPECT_THROW(target.printRelation(relation, OutputSettings{OutputMode::kCsv}), Interrupted);
+    clearInterruptRequest();
+  }
+  target.print("after\n");
+  ASSERT_TRUE(target.close(error)) << error;
+  EXPECT_EQ(testing::readFile(path), "before\nafter\n");
 }
 
 }  // namespace

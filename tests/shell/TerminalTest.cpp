@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -552,6 +554,63 @@ TEST_F(TerminalTest, CtrlCEndsTheWaitForAPipeNobodyWrites) {
                                 "\n"
                                 "minidb> \n")
         << command;
+  }
+}
+
+// Ctrl-C while a statement or a command runs: it is refused, changes
+// nothing, and the prompt comes back, --bail or not. Each runs for seconds
+// unless stopped: a product of 9 * 10^6 tuples, and the .import of 4 * 10^5
+// rows.
+TEST_F(TerminalTest, CtrlCStopsWhatRunsAndThePromptComesBack) {
+  std::string column;
+  for (int i = 0; i < 3000; ++i) column += std::to_string(i) + "\n";
+  writeFile(directory / "a.csv", "x\n" + column);
+  writeFile(directory / "b.csv", "y\n" + column);
+  std::string rows = "x,y\n";
+  for (int i = 0; i < 400000; ++i) rows += std::to_string(i) + ",v" + std::to_string(i) + "\n";
+  writeFile(directory / "big.csv", rows);
+  writeScript("outer.txt", {".read inner.txt", "SHOW never ;"});
+  writeScript("inner.txt", {"SHOW a PRODUCT b ;", "SHOW never ;"});
+  struct Case {
+    std::string typed;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"SHOW a PRODUCT b ;", "Error: interrupted\n"},
+      {"p <- a PRODUCT b ;", "Error: interrupted\n"},
+      {".read outer.txt", "inner.txt:1: Error: interrupted\nError: .read interrupted\n"},
+      {".import big.csv big", "Error: interrupted\n"},
+  };
+  using Clock = std::chrono::steady_clock;
+  for (const Case& c : cases) {
+    for (bool editing : {false, true}) {
+      echoing = editing;
+      Clock::time_point sent;
+      Clock::time_point refused;
+      TerminalRun shell = runInTerminal(
+          {"--bail"},
+          {{kPrompt, ".import a.csv a\n"},
+           {kPrompt, ".import b.csv b\n"},
+           {kPrompt, c.typed + "\n", 0,
+            [](pid_t, int) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }},
+           {"", {kInterrupt}, 0, [&sent](pid_t, int) { sent = Clock::now(); }},
+           {"interrupted", "", 0, [&refused](pid_t, int) { refused = Clock::now(); }},
+           {kPrompt, ".import a.csv c\n"},
+           {kPrompt, ".tables\n"},
+           {kPrompt, {kEndOfInput}}});
+      EXPECT_EQ(shell.exitStatus, 1) << c.typed << " " << editing;
+      EXPECT_EQ(occurrences(shell.output, "Error:"), occurrences(c.refusal, "Error:"))
+          << shell.output.substr(0, 1000);
+      if (editing) continue;
+      // The interrupt is over once the prompt is back: the next command runs.
+      // Nothing else changed.
+      const std::string end = c.refusal + "minidb> minidb> a\nb\nc\nminidb> \n";
+      EXPECT_TRUE(shell.output.ends_with(end)) << c.typed << ": " << shell.output.substr(0, 1000);
+      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(refused - sent);
+      // A tenth of a second on an idle machine; the bound leaves room for a
+      // busy one.
+      EXPECT_LT(took.count(), 1000) << c.typed;
+    }
   }
 }
 
