@@ -77,8 +77,7 @@ bool likeMatches(std::string_view text, std::string_view pattern) {
         continue;
       }
       const std::size_t patternLength = characterLength(pattern, p);
-      if (patternLength == textLength &&
-          text.compare(t, textLength, pattern, p, patternLength) == 0) {
+      if (text.compare(t, textLength, pattern, p, patternLength) == 0) {
         t += textLength;
         p += patternLength;
         continue;

@@ -95,18 +95,18 @@ RealReading readReal(std::string_view text, double& value) {
     value = 0.0;
     return RealReading::kRead;
   }
-  // from_chars is correctly rounded and reports a result that would be
-  // infinite, or 0 for a nonzero literal, as out of range.
+  // from_chars is correctly rounded; a result that would be infinite, or 0
+  // for a nonzero literal, it reports as out of range.
   double magnitude = 0.0;
   const char* end = unsignedText.data() + unsignedText.size();
   const auto [stop, status] =
       std::from_chars(unsignedText.data(), end, magnitude, std::chars_format::general);
-  if (status == std::errc::result_out_of_range) {
+  const bool outOfRange = status == std::errc::result_out_of_range ||
+                          (status == std::errc() && (std::isinf(magnitude) || magnitude == 0.0));
+  if (outOfRange) {
     return isAboveRange(parts) ? RealReading::kOutOfRange : RealReading::kTooCloseToZero;
   }
-  if (status != std::errc() || stop != end || !std::isfinite(magnitude) || magnitude == 0.0) {
-    return RealReading::kNotAReal;
-  }
+  if (status != std::errc() || stop != end) return RealReading::kNotAReal;
   value = negative ? -magnitude : magnitude;
   return RealReading::kRead;
 }
