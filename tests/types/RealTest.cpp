@@ -123,6 +123,12 @@ TEST(RealTest, ReadValues) {
   value = 7.0;
   EXPECT_EQ(readReal("1e999", value), RealReading::kOutOfRange);
   EXPECT_EQ(value, 7.0);
+  // Every digit counts, however many there are.
+  EXPECT_EQ(readReal("1" + std::string(100000, '0') + "e-100000", value), RealReading::kRead);
+  EXPECT_EQ(value, 1.0);
+  EXPECT_EQ(readReal("0." + std::string(100000, '0') + "1e100000", value), RealReading::kRead);
+  EXPECT_EQ(value, 0.1);
+  EXPECT_EQ(readReal("0." + std::string(100000, '0') + "1", value), RealReading::kTooCloseToZero);
 }
 
 TEST(RealTest, ImportInfersRealOnlyFromPlainNumbersThatKeepTheirDigits) {
