@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "formats/PrintedRelation.h"
-#include "formats/Utf8.h"
 #include "types/Interruption.h"
+#include "types/Utf8.h"
 
 namespace minidb {
 

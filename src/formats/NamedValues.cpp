@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formats/PrintedRelation.h"
-#include "formats/Utf8.h"
+#include "types/Utf8.h"
 
 namespace minidb {
 

@@ -11,7 +11,7 @@
 //   json      one array of objects, numbers as JSON numbers
 //
 // In table, box and markdown each column is as wide as its widest cell or
-// name, counted in characters (formats/Utf8.h), names and text cells
+// name, counted in characters (types/Utf8.h), names and text cells
 // standing left and number cells right. csv, tsv and list begin with a line
 // of the names unless the settings leave it out. Only table and box print a
 // count. Every line ends with "\n", except csv's, which end with "\r\n".

@@ -2,43 +2,17 @@
 
 #include <cstddef>
 
+#include "types/Utf8.h"
+
 namespace minidb {
 
 namespace {
 
-bool continues(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 // The length in bytes of the character at `at` (below text.size()): its
 // valid UTF-8 sequence, or 1 for a byte that begins none.
 std::size_t characterLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-  const unsigned char first = byte(0);
-  if (first < 0x80) return 1;
-  std::size_t length = 0;
-  // The second byte's range, narrower than 80..BF where the first byte
-  // would otherwise allow an overlong form, a surrogate or a code point past
-  // U+10FFFF.
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (first >= 0xC2 && first <= 0xDF) {
-    length = 2;
-  } else if (first >= 0xE0 && first <= 0xEF) {
-    length = 3;
-    if (first == 0xE0) low = 0xA0;
-    if (first == 0xED) high = 0x9F;
-  } else if (first >= 0xF0 && first <= 0xF4) {
-    length = 4;
-    if (first == 0xF0) low = 0x90;
-    if (first == 0xF4) high = 0x8F;
-  } else {
-    return 1;
-  }
-  if (text.size() - at < length) return 1;
-  if (byte(1) < low || byte(1) > high) return 1;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (!continues(byte(k))) return 1;
-  }
-  return length;
+  const std::size_t length = utf8SequenceLength(text, at);
+  return length == 0 ? 1 : length;
 }
 
 bool isValidUtf8(std::string_view text) {

@@ -1,8 +1,8 @@
 // Reading text as UTF-8 (RFC 3629) where a byte that begins no valid
 // sequence still stands for one character of its own: the column widths of
-// the printed table count characters this way, and JSON writes such a byte
-// as U+FFFD. Overlong forms, surrogates and code points beyond U+10FFFF are
-// not valid.
+// the printed table count characters this way, JSON writes such a byte
+// as U+FFFD, and LIKE's "_" matches one. Overlong forms, surrogates and code points beyond U+10FFFF
+// are not valid.
 #pragma once
 
 #include <cstddef>

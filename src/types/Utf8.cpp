@@ -1,4 +1,4 @@
-#include "formats/Utf8.h"
+#include "types/Utf8.h"
 
 namespace minidb {
 
