@@ -40,6 +40,11 @@ const Relation* Catalog::findRelation(const std::string& name, std::string& erro
   return relation;
 }
 
+std::vector<int> Catalog::keyColumns(const std::string& name) const {
+  const auto found = extras.find(name);
+  return found == extras.end() ? std::vector<int>{} : found->second.key.keyColumns();
+}
+
 std::string noRelationNamed(const std::string& name) { return "no relation named " + name; }
 
 bool Catalog::nameIsFree(const std::string& name, std::string& error) const {
@@ -144,6 +149,15 @@ std::vector<int> keyColumnsOf(const Relation& relation) {
   std::vector<int> all;
   for (std::size_t k = 0; k < attributes.size(); ++k) all.push_back(static_cast<int>(k));
   return all;
+}
+
+std::vector<int> declaredKeyColumns(const CreateStatement& create, const Relation& relation) {
+  if (create.primaryKey.empty()) return keyColumnsOf(relation);
+  std::vector<int> columns;
+  for (const Token& key : create.primaryKey) {
+    columns.push_back(relation.findAttributePosition(key.text));
+  }
+  return columns;
 }
 
 std::string describeValue(const std::string& value) {

@@ -46,6 +46,10 @@ class Catalog {
   const Relation* findRelation(const std::string& name) const;
   const Relation* findRelation(const std::string& name, std::string& error) const;
 
+  // The positions of the key attributes of the table named `name`, in the
+  // order its key was given; empty when there is no such table.
+  std::vector<int> keyColumns(const std::string& name) const;
+
   // Whether no table is named `name`; false, with `error` saying so, when
   // one is.
   bool nameIsFree(const std::string& name, std::string& error) const;
@@ -95,6 +99,11 @@ std::optional<ValueType> attributeType(const Attribute& attribute, std::string& 
 // The positions of the key attributes of `relation`: those flagged as key,
 // or all when none is.
 std::vector<int> keyColumnsOf(const Relation& relation);
+
+// The positions of the key attributes that `create` declares for
+// `relation`, the relation it made, in the order of its PRIMARY KEY clause;
+// keyColumnsOf(relation) without one.
+std::vector<int> declaredKeyColumns(const CreateStatement& create, const Relation& relation);
 
 // "name = Joe, kind = cat": the key whose cell for key attribute i is
 // keyCell(i), for messages. A value that is empty or holds a blank or a

@@ -163,7 +163,7 @@ const Relation* Database::findRelation(const std::string& name) const {
 
 std::string Database::schema(const std::string& name) const {
   const Relation* relation = state->catalog.findRelation(name);
-  return relation == nullptr ? "" : createTableText(*relation);
+  return relation == nullptr ? "" : createTableText(*relation, state->catalog.keyColumns(name));
 }
 
 ExecuteResult Database::addRelation(Relation relation) {

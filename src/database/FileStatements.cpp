@@ -16,7 +16,8 @@ namespace minidb {
 namespace {
 
 std::optional<Relation> carryOutRelationFile(std::string_view text, const std::string& path,
-                                             const std::string& name, std::string& error) {
+                                             const std::string& name, std::vector<int>& keyColumns,
+                                             std::string& error) {
   RelationFileReader reader(text, path, name);
   if (!reader.readCreate(error)) return std::nullopt;
   std::vector<Attribute> attributes;
@@ -47,22 +48,25 @@ std::optional<Relation> carryOutRelationFile(std::string_view text, const std::s
       attributes[i].addCell(std::move(value));
     }
   }
-  return Relation(name, std::move(attributes));
+  Relation relation(name, std::move(attributes));
+  keyColumns = declaredKeyColumns(reader.create(), relation);
+  return relation;
 }
 
 bool save(const Catalog& catalog, const std::string& name, std::string& error) {
   const Relation* relation = catalog.findRelation(name, error);
   if (relation == nullptr) return false;
-  return saveRelationFile(*relation, relationFilePath(name), error);
+  return saveRelationFile(*relation, relationFilePath(name), error, catalog.keyColumns(name));
 }
 
 bool open(Catalog& catalog, const std::string& name, std::string& error) {
   if (!catalog.nameIsFree(name, error)) return false;
   const std::string path = relationFilePath(name);
-  std::optional<Relation> relation = openRelationFile(path, name, error);
+  std::vector<int> keyColumns;
+  std::optional<Relation> relation = openRelationFile(path, name, error, &keyColumns);
   if (!relation) return false;
   // The file holds what the writer wrote; the key is the catalog's to check.
-  if (enterRelation(catalog, std::move(*relation), error)) return true;
+  if (enterRelation(catalog, std::move(*relation), error, std::move(keyColumns))) return true;
   error = path + ": " + error;
   return false;
 }
@@ -72,9 +76,13 @@ bool open(Catalog& catalog, const std::string& name, std::string& error) {
 std::string relationFilePath(const std::string& name) { return name + ".db"; }
 
 std::optional<Relation> relationFromFileText(std::string_view text, const std::string& path,
-                                             const std::string& name, std::string& error) {
+                                             const std::string& name, std::string& error,
+                                             std::vector<int>* keyColumns) {
   try {
-    return carryOutRelationFile(text, path, name, error);
+    std::vector<int> declared;
+    std::optional<Relation> relation = carryOutRelationFile(text, path, name, declared, error);
+    if (relation && keyColumns != nullptr) *keyColumns = std::move(declared);
+    return relation;
   } catch (const std::bad_alloc&) {
     error = kOutOfMemoryError;
     return std::nullopt;
@@ -82,10 +90,10 @@ std::optional<Relation> relationFromFileText(std::string_view text, const std::s
 }
 
 std::optional<Relation> openRelationFile(const std::string& path, const std::string& name,
-                                         std::string& error) {
+                                         std::string& error, std::vector<int>* keyColumns) {
   std::string contents;
   if (!readWholeFile(path, contents, error)) return std::nullopt;
-  return relationFromFileText(contents, path, name, error);
+  return relationFromFileText(contents, path, name, error, keyColumns);
 }
 
 bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement, std::string& error) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/Catalog.h"
 #include "grammar/Statement.h"
@@ -27,14 +28,17 @@ std::string relationFilePath(const std::string& name);
 // is wrong, when the text is not a complete, unchanged relation file, holds
 // another relation than `name`, or a statement or value in it is not what
 // the writer writes (the key itself is not checked here), and "out of
-// memory" when the memory runs out.
+// memory" when the memory runs out. Where `keyColumns` is given, it
+// receives the key attributes' positions in the order the file gives them.
 std::optional<Relation> relationFromFileText(std::string_view text, const std::string& path,
-                                             const std::string& name, std::string& error);
+                                             const std::string& name, std::string& error,
+                                             std::vector<int>* keyColumns = nullptr);
 
 // relationFromFileText of the file at `path`; refused too when the file is
 // missing, a directory or cannot be read.
 std::optional<Relation> openRelationFile(const std::string& path, const std::string& name,
-                                         std::string& error);
+                                         std::string& error,
+                                         std::vector<int>* keyColumns = nullptr);
 
 // SAVE r ;  writes r to "r.db", replacing the file as a whole; on failure the
 //           old file stays as it was.

@@ -18,7 +18,7 @@ bool createTable(Catalog& catalog, const CreateStatement& statement, std::string
   std::vector<ValueType> types;
   if (!declaredAttributes(statement, attributes, types, error)) return false;
   Relation relation(name, std::move(attributes));
-  KeyIndex key(keyColumnsOf(relation));
+  KeyIndex key(declaredKeyColumns(statement, relation));
   catalog.add(std::move(relation), std::move(key), std::move(types));
   return true;
 }
@@ -38,7 +38,8 @@ bool showRelation(const Catalog& catalog, const ShowStatement& statement,
   return true;
 }
 
-bool enterRelation(Catalog& catalog, Relation relation, std::string& error) {
+bool enterRelation(Catalog& catalog, Relation relation, std::string& error,
+                   std::vector<int> keyColumns) {
   const std::string name = relation.getTableName();
   if (!checkRelationName(name, error) || !catalog.nameIsFree(name, error)) return false;
   const std::vector<Attribute>& attributes = relation.attributeList();
@@ -73,7 +74,7 @@ bool enterRelation(Catalog& catalog, Relation relation, std::string& error) {
       attribute.setCell(row, std::move(value));
     }
   }
-  KeyIndex key(keyColumnsOf(relation));
+  KeyIndex key(keyColumns.empty() ? keyColumnsOf(relation) : std::move(keyColumns));
   const int repeated = key.rebuild(relation);
   if (repeated >= 0) {
     error = "two tuples of " + name + " have the key " +

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "database/Catalog.h"
 #include "grammar/Statement.h"
@@ -33,6 +34,9 @@ bool showRelation(const Catalog& catalog, const ShowStatement& statement,
 // INTEGER cells being made canonical; refused when the name is invalid or
 // taken, it has no attribute, two attributes share a name, the attributes
 // hold different numbers of cells, or two tuples are equal on the key.
-bool enterRelation(Catalog& catalog, Relation relation, std::string& error);
+// `keyColumns`, the key attributes' positions in the order the key was
+// given, are those of the flagged attributes (keyColumnsOf) when empty.
+bool enterRelation(Catalog& catalog, Relation relation, std::string& error,
+                   std::vector<int> keyColumns = {});
 
 }  // namespace minidb

@@ -92,15 +92,28 @@ bool readChecksumLine(std::string_view line, std::size_t& tuples, std::uint64_t&
 
 }  // namespace
 
-std::string createTableText(const Relation& relation) {
+std::string createTableText(const Relation& relation, const std::vector<int>& keyColumns) {
   const std::vector<Attribute>& attributes = relation.attributeList();
   std::string out = "CREATE TABLE " + relation.getTableName() + " (";
   std::string key;
+  bool keyed = false;
   for (std::size_t i = 0; i < attributes.size(); ++i) {
     if (i > 0) out.append(" ,");
     const std::string name = attributes[i].getName();
     out.append(" " + name + " " + attributes[i].getType());
-    if (attributes[i].isKey()) key.append((key.empty() ? " " : " , ") + name);
+    keyed = keyed || attributes[i].isKey();
+    if (attributes[i].isKey() && keyColumns.empty()) {
+      key.append((key.empty() ? " " : " , ") + name);
+    }
+  }
+  // Only a relation created with a key has the clause; a keyless one's key
+  // is all its attributes.
+  if (keyed) {
+    for (int column : keyColumns) {
+      if (column < 0 || static_cast<std::size_t>(column) >= attributes.size()) continue;
+      key.append((key.empty() ? " " : " , ") +
+                 attributes[static_cast<std::size_t>(column)].getName());
+    }
   }
   out.append(" )");
   if (!key.empty()) out.append(" PRIMARY KEY (" + key + " )");
@@ -108,9 +121,9 @@ std::string createTableText(const Relation& relation) {
   return out;
 }
 
-std::string relationFileText(const Relation& relation) {
+std::string relationFileText(const Relation& relation, const std::vector<int>& keyColumns) {
   const std::vector<Attribute>& attributes = relation.attributeList();
-  std::string out = createTableText(relation);
+  std::string out = createTableText(relation, keyColumns);
   out.push_back('\n');
   const std::string insertStart = "INSERT INTO " + relation.getTableName() + " VALUES FROM (";
   const int rows = relation.getTupleCount();
@@ -137,10 +150,11 @@ std::string relationFileText(const Relation& relation) {
   return out;
 }
 
-bool saveRelationFile(const Relation& relation, const std::string& path, std::string& error) {
+bool saveRelationFile(const Relation& relation, const std::string& path, std::string& error,
+                      const std::vector<int>& keyColumns) {
   int number = 0;
   try {
-    if (replaceFile(path, relationFileText(relation), number)) return true;
+    if (replaceFile(path, relationFileText(relation, keyColumns), number)) return true;
   } catch (const std::bad_alloc&) {
     number = ENOMEM;
   }

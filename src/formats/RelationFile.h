@@ -29,11 +29,13 @@ namespace minidb {
 // The CREATE TABLE statement of `relation`, as it would be typed: tokens
 // separated by single blanks, with a PRIMARY KEY clause only where an
 // attribute is flagged as key. No line end.
-std::string createTableText(const Relation& relation);
+// `keyColumns` lists the key attributes' positions in the order the key was
+// given; empty, the clause names them in the order of the attributes.
+std::string createTableText(const Relation& relation, const std::vector<int>& keyColumns = {});
 
 // The whole file of `relation`: createTableText, one INSERT line per tuple in
 // order and the checksum line, every line ended by "\n".
-std::string relationFileText(const Relation& relation);
+std::string relationFileText(const Relation& relation, const std::vector<int>& keyColumns = {});
 
 // Writes relationFileText(relation) to `path` through the atomic replacement
 // of io/ReplaceFile.h, which replaces only a regular file. False, with
@@ -41,7 +43,8 @@ std::string relationFileText(const Relation& relation);
 // r.db: No space left on device; the old r.db stays as it was", without the
 // last clause when there was no file; "cannot save r: r.db is not a regular
 // file" for a device or a FIFO, which is left alone.
-bool saveRelationFile(const Relation& relation, const std::string& path, std::string& error);
+bool saveRelationFile(const Relation& relation, const std::string& path, std::string& error,
+                      const std::vector<int>& keyColumns = {});
 
 // Reads the statements of a relation file in order, checking what makes the
 // file's shape: the checksum line first, then one CREATE TABLE statement of

@@ -291,7 +291,7 @@ TEST_F(DatabaseTest, Schema) {
             "PRIMARY KEY ( name ) ;");
   EXPECT_EQ(database.schema("pairs"), "CREATE TABLE pairs ( a INTEGER , b VARCHAR(1) ) ;");
   EXPECT_EQ(database.schema("two"),
-            "CREATE TABLE two ( a INTEGER , b INTEGER , c INTEGER ) PRIMARY KEY ( a , c ) ;");
+            "CREATE TABLE two ( a INTEGER , b INTEGER , c INTEGER ) PRIMARY KEY ( c , a ) ;");
   EXPECT_EQ(database.schema("dogs"), "");
   // The schema, typed again, makes the same relation.
   Database again;

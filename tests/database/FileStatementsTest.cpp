@@ -98,6 +98,23 @@ TEST_F(FileStatementsTest, SaveAndOpenGiveBackTheSameRelation) {
   EXPECT_EQ(fileText("log.txt"), handed);
 }
 
+// The key is given in an order of its own, which the file keeps, so that
+// the relation opened reads and refuses as the one saved.
+TEST_F(FileStatementsTest, SaveAndOpenKeepTheKeyInTheOrderItWasGiven) {
+  const std::string create =
+      "CREATE TABLE trips ( day INTEGER , origin VARCHAR(3) , seats INTEGER ) "
+      "PRIMARY KEY ( origin , day ) ;";
+  ASSERT_EQ(run(create), "");
+  ASSERT_EQ(run("INSERT INTO trips VALUES FROM ( 1 , OSL , 9 ) ;"), "");
+  EXPECT_EQ(database.schema("trips"), create);
+  ASSERT_EQ(run("CLOSE trips ;"), "");
+  EXPECT_EQ(fileText("trips.db").substr(0, create.size() + 1), create + "\n");
+  ASSERT_EQ(run("OPEN trips ;"), "");
+  EXPECT_EQ(database.schema("trips"), create);
+  EXPECT_EQ(run("INSERT INTO trips VALUES FROM ( 1 , OSL , 4 ) ;"),
+            "trips already holds the key origin = OSL, day = 1");
+}
+
 TEST_F(FileStatementsTest, OpenRefusesWhatIsNoCompleteUnchangedSaveAndChangesNothing) {
   const Relation people = testing::awkwardValues();
   const std::string text = relationFileText(people);
