@@ -83,6 +83,7 @@ void ExecutedLines::logStatementLine(Reading& reading, const std::string& line, 
   // Memory running out here ends the session, the log so far intact.
   auto logHeld = [&] {
     for (std::string& held : reading.held) db.log(std::move(held));
+    reading.held.clear();
   };
   // EXIT ends a file that .read runs: the log goes on with the lines after
   // the .read, and so holds neither the EXIT nor what follows it.
