@@ -34,7 +34,10 @@ ExecutedLines::ExecutedLines(Database& database, ShellOutput& output, bool stopA
 LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& input,
                                            long lineNumber) {
   const Position where{&input, nullptr, lineNumber};
-  switch (takeLine(typed, line, where, 0)) {
+  const Next next = takeLine(typed, line, where, 0);
+  // The session may end here, inside a statement begun on this line.
+  if (next != Next::kGoOn) keepWhatRan(typed);
+  switch (next) {
     case Next::kGoOn:
       return Outcome::kGoOn;
     case Next::kExit:
@@ -53,13 +56,13 @@ LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& in
 
 void ExecutedLines::dropUnfinished() {
   typed.splitter.dropUnfinished();
-  typed.held.clear();
+  keepWhatRan(typed);
 }
 
 LineHandler::Outcome ExecutedLines::endOfInput(const InputFile& input) {
   long start = 0;
   if (typed.splitter.finish(start)) return Outcome::kGoOn;
-  typed.held.clear();
+  keepWhatRan(typed);
   const Next next = refuse(Position{&input, nullptr, start}, std::string(kUnfinishedStatement));
   return next == Next::kBail ? Outcome::kEnd : Outcome::kGoOn;
 }
@@ -90,10 +93,7 @@ void ExecutedLines::logStatementLine(Reading& reading, const std::string& line, 
   if (depth > 0) {
     for (const InputPiece& piece : reading.pieces) {
       if (!piece.exits) continue;
-      if (piece.line != number) {
-        reading.held.clear();
-        return;
-      }
+      if (piece.line != number) return keepWhatRan(reading);
       logHeld();
       const std::string_view before = std::string_view(line).substr(0, piece.column);
       if (!isBlank(before)) db.log(std::string(before));
@@ -105,13 +105,23 @@ void ExecutedLines::logStatementLine(Reading& reading, const std::string& line, 
     db.log(line);
   } else if (reading.splitter.unfinishedLine() == number) {
     logHeld();
-    const std::size_t start = reading.splitter.unfinishedColumn();
-    if (!isBlank(std::string_view(line).substr(0, start))) db.log(line.substr(0, start));
-    reading.held.push_back(line.substr(start));
+    reading.held.push_back(line);
+    reading.heldStart = reading.splitter.unfinishedColumn();
   } else {
     reading.held.push_back(line);
   }
 }
+
+void ExecutedLines::keepWhatRan(Reading& reading) {
+  if (reading.held.empty()) return;
+  const std::string& first = reading.held.front();
+  if (!isBlank(std::string_view(first).substr(0, reading.heldStart))) {
+    db.log(first.substr(0, reading.heldStart));
+  }
+  reading.held.clear();
+}
+
+void ExecutedLines::endSession() { keepWhatRan(typed); }
 
 ExecutedLines::Next ExecutedLines::carryOut(const InputPiece& piece, Position where, int depth) {
   Next next = piece.kind == InputPiece::Kind::kCommand
@@ -211,17 +221,23 @@ ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position wh
       case LineSource::Next::kEnd: {
         long start = 0;
         if (reading.splitter.finish(start)) return Next::kGoOn;
+        keepWhatRan(reading);
         return refuse(Position{nullptr, &name, start}, std::string(kUnfinishedStatement));
       }
       case LineSource::Next::kStopped:
+        keepWhatRan(reading);
         return stopped();
       case LineSource::Next::kFailed:
+        keepWhatRan(reading);
         return refuse(where, "cannot read " + name + ": " + std::strerror(lines.readError()));
       case LineSource::Next::kDropped:
         // Only a prompt drops a statement.
         break;
     }
-    switch (Next next = takeLine(reading, line, Position{nullptr, &name, lineNumber}, depth)) {
+    const Next next = takeLine(reading, line, Position{nullptr, &name, lineNumber}, depth);
+    // The file may end here, inside a statement begun on this line.
+    if (next != Next::kGoOn) keepWhatRan(reading);
+    switch (next) {
       case Next::kGoOn:
         break;
       case Next::kExit:

@@ -17,13 +17,13 @@
 //
 // The session's log gets each line read, in place of a .read line the lines
 // it ran (up to an EXIT in the file, which ends it, and without a statement
-// left unfinished at its end), each before it runs. The lines of a statement
-// that is not finished yet are held back until it is, so that a statement
-// dropped or left unfinished never reaches the log; a line that ends
-// inside a statement begun on it after others is logged in two parts, split
-// where that statement begins.
+// left unfinished at its end). The lines of a statement that is not finished
+// yet are held back until it is, so that a statement dropped or left
+// unfinished never reaches the log: of its first line only what came before
+// it, which ran, is logged then.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +57,10 @@ class ExecutedLines : public LineHandler {
   // Whether any line so far was refused, in any file.
   bool anyFailed() const { return failed; }
 
+  // At the end of the session: logs what ran of a line held back for a
+  // statement left unfinished (the part before that statement).
+  void endSession();
+
   // At the end of the session: writes the file that .output named, if any.
   // False, with the reason on standard error, when it could not be written.
   bool closeOutput();
@@ -76,16 +80,21 @@ class ExecutedLines : public LineHandler {
   struct Reading {
     StatementSplitter splitter;
     std::vector<InputPiece> pieces;
-    // The lines of the unfinished statement, from where it begins, held
-    // back from the log until it is finished.
+    // The lines of the unfinished statement, held back from the log until
+    // it is finished; it begins at byte heldStart of the first.
     std::vector<std::string> held;
+    std::size_t heldStart = 0;
   };
 
   // Splits `line`, read at `where` inside `depth` files of .read, logs it
   // and carries out the statements or the command it completes.
   Next takeLine(Reading& reading, const std::string& line, Position where, int depth);
-  // Logs what `line` holds of `reading`'s statements, before they run.
+  // Logs what `line` holds of `reading`'s statements, before they run, or
+  // holds it back.
   void logStatementLine(Reading& reading, const std::string& line, long number, int depth);
+  // The unfinished statement of `reading` goes: what came before it on its
+  // first line is logged.
+  void keepWhatRan(Reading& reading);
   // Carries out `piece`, which begins at `where`, inside `depth` files of
   // .read.
   Next carryOut(const InputPiece& piece, Position where, int depth);

@@ -47,6 +47,43 @@ TEST_F(ShellTest, PrintsWhatShowShowsAndEachRefusalWithItsFileAndLine) {
   EXPECT_EQ(saveFile(), joinLines(lines));
 }
 
+// Statements as a script holds them: each refusal names the line where its
+// statement begins; the log holds the lines read, but not a statement left
+// unfinished (only what ran before it on its line).
+TEST_F(ShellTest, StatementsRunOverLinesAndShareThemAndErrorsNameTheLineWhereEachBegins) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string errors;
+    std::string log;
+  };
+  const Case cases[] = {
+      {{"CREATE TABLE t (a INTEGER);INSERT INTO t VALUES FROM (1);SHOW u;", "SHOW", "  v", ";"},
+       "script.txt:1: Error: no relation named u\nscript.txt:2: Error: no relation named v\n",
+       ""},
+      {{"INSERT INTO t", "  VALUES FROM ( x ) ;"},
+       "script.txt:1: Error: no relation named t\n",
+       ""},
+      {{"SHOW \"u ;", "SHOW u ;"},
+       "script.txt:1: Error: unclosed quote at token 2\nscript.txt:2: Error: no relation named u\n",
+       ""},
+      {{"show u ;"},
+       "script.txt:1: Error: unknown statement \"show\": keywords are upper case (SHOW)\n",
+       ""},
+      {{"SHOW u ; SHOW", "  u"},
+       "script.txt:1: Error: no relation named u\n"
+       "script.txt:1: Error: the input ends inside a statement\n",
+       "SHOW u ; \n"},
+  };
+  for (const Case& c : cases) {
+    writeScript("script.txt", c.lines);
+    removeSaveFile();
+    ProcessResult shell = run({"script.txt"});
+    EXPECT_EQ(shell.exitStatus, 1) << c.lines.front();
+    EXPECT_EQ(shell.standardError, c.errors) << c.lines.front();
+    EXPECT_EQ(saveFile(), c.log.empty() ? joinLines(c.lines) : c.log) << c.lines.front();
+  }
+}
+
 TEST_F(ShellTest, ExitStatusSaysWhetherAStatementFailedAndBailStopsAtTheFirst) {
   const std::string fails = "SHOW dogs ;";
   const std::string shows = "SHOW animals ;";
@@ -127,12 +164,9 @@ TEST_F(ShellTest, ReplayingTheSaveFileRebuildsTheSameTables) {
             "script.txt:4: Error: animals already holds the key name = Rex\n"
             "more.txt:2: Error: the input ends inside a statement\n");
   // The lines .read ran stand in place of its line, without the unfinished
-  // statement; a line that ends inside a statement begun after another is
-  // logged in two parts.
+  // statement.
   std::vector<std::string> logged = lines;
-  logged[1] = "INSERT INTO animals VALUES FROM ( Joe , cat , 3 ) ; ";
-  logged.insert(logged.begin() + 2, "INSERT INTO animals");
-  logged[6] = "INSERT INTO animals VALUES FROM ( Tom , cat , 1 ) ;";
+  logged[5] = "INSERT INTO animals VALUES FROM ( Tom , cat , 1 ) ;";
   ASSERT_EQ(saveFile(), joinLines(logged));
 
   std::filesystem::rename(directory / "savefile.txt", directory / "replay.txt");
@@ -145,7 +179,7 @@ TEST_F(ShellTest, ReplayingTheSaveFileRebuildsTheSameTables) {
                                        " Lee, B | Rex\n"
                                        "(2 rows)\n");
   EXPECT_EQ(replay.standardError,
-            "replay.txt:5: Error: animals already holds the key name = Rex\n");
+            "replay.txt:4: Error: animals already holds the key name = Rex\n");
 }
 
 // A library user that reads its input as the shell does, split into
