@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     splitter.addLine(input.substr(0, end), number, pieces);
     for (const minidb::InputPiece& piece : pieces) {
       // A statement that began on an earlier line holds the line breaks.
-      if (piece.line > number || (piece.line < number) != (piece.text.find('\n') != piece.text.npos))
+      if (piece.line > number ||
+          (piece.line < number) != (piece.text.find('\n') != piece.text.npos))
         minidb::fuzz::fail("", "a statement that begins where it cannot");
       // A command goes to the database as a statement, to be refused.
       const minidb::ExecuteResult result = database.execute(piece.text);

@@ -64,8 +64,8 @@ bool isOneToken(const std::string& word) {
   if (tokens.empty() || !is(0, minidb::keyword::kVarchar)) return tokens.size() == 1;
   // VARCHAR(n) or VARCHAR(), and never VARCHAR alone.
   return tokens.size() >= 3 && is(1, "(") && is(tokens.size() - 1, ")") &&
-         (tokens.size() == 3 || (tokens.size() == 4 && !tokens[2].quoted &&
-                                 !minidb::isMark(tokens[2].text)));
+         (tokens.size() == 3 ||
+          (tokens.size() == 4 && !tokens[2].quoted && !minidb::isMark(tokens[2].text)));
 }
 
 // Whether the strict reading accepts `line` as a statement that report mode

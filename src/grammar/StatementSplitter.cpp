@@ -1,10 +1,15 @@
 #include "grammar/StatementSplitter.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "grammar/Keywords.h"
 #include "grammar/Tokens.h"
@@ -23,10 +28,68 @@ std::size_t findByte(std::string_view line, char c, std::size_t from) {
   return static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
 }
 
+// What a byte is to the splitter, looked up rather than compared.
+enum class ByteClass : unsigned char { kOrdinary, kWhitespace, kPunctuation };
+
+constexpr std::array<ByteClass, 256> makeByteClasses() {
+  std::array<ByteClass, 256> classes{};
+  for (char c : kWhitespace) classes[static_cast<unsigned char>(c)] = ByteClass::kWhitespace;
+  for (char c : std::string_view("(),;")) {
+    classes[static_cast<unsigned char>(c)] = ByteClass::kPunctuation;
+  }
+  return classes;
+}
+constexpr std::array<ByteClass, 256> kByteClasses = makeByteClasses();
+
+ByteClass classOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
+// The bytes that may end a statement or change how the rest of its line
+// reads.
+bool isSpecial(char c) { return c == ';' || c == '"' || c == '-'; }
+
+// Where the first special byte stands in `line` from `from` on, or kNone:
+// sixteen bytes at a time where the processor compares them so, since most
+// of a line is ordinary bytes.
+std::size_t findSpecial(std::string_view line, std::size_t from) {
+  const char* data = line.data();
+  const std::size_t size = line.size();
+  std::size_t at = from;
+#if defined(__SSE2__)
+  const __m128i semicolon = _mm_set1_epi8(';');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i dash = _mm_set1_epi8('-');
+  // The bits of the special bytes among the sixteen from data[start] on.
+  auto specialBits = [&](std::size_t start) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start));
+    const __m128i found =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, semicolon), _mm_cmpeq_epi8(bytes, quote)),
+                     _mm_cmpeq_epi8(bytes, dash));
+    return static_cast<unsigned>(_mm_movemask_epi8(found));
+  };
+  if (size >= 16) {
+    for (; at + 16 <= size; at += 16) {
+      const unsigned bits = specialBits(at);
+      if (bits != 0) return at + static_cast<std::size_t>(__builtin_ctz(bits));
+    }
+    if (at == size) return kNone;
+    // The last sixteen bytes, without those looked at already.
+    const std::size_t start = size - 16;
+    const unsigned bits = specialBits(start) >> (at - start);
+    return bits != 0 ? at + static_cast<std::size_t>(__builtin_ctz(bits)) : kNone;
+  }
+#endif
+  for (; at < size; ++at) {
+    if (isSpecial(data[at])) return at;
+  }
+  return kNone;
+}
+
+bool separates(char c) { return classOf(c) != ByteClass::kOrdinary; }
+
 // Whether a token begins at line[at]: at the line's start or after
 // whitespace or punctuation.
 bool startsToken(std::string_view line, std::size_t at) {
-  return at == 0 || isWhitespace(line[at - 1]) || isPunctuation(line[at - 1]);
+  return at == 0 || separates(line[at - 1]);
 }
 
 bool opensComment(std::string_view line, std::size_t at) {
@@ -49,7 +112,7 @@ std::size_t closingQuote(std::string_view line, std::size_t open) {
 }
 
 std::size_t skipWhitespace(std::string_view line, std::size_t at) {
-  while (at < line.size() && isWhitespace(line[at])) ++at;
+  while (at < line.size() && classOf(line[at]) == ByteClass::kWhitespace) ++at;
   return at;
 }
 
@@ -64,7 +127,7 @@ struct OpeningToken {
 
 OpeningToken tokenAt(std::string_view line, std::size_t at) {
   OpeningToken token;
-  if (isPunctuation(line[at])) {
+  if (separates(line[at])) {
     token.text = line.substr(at, 1);
     token.end = at + 1;
     return token;
@@ -76,7 +139,7 @@ OpeningToken tokenAt(std::string_view line, std::size_t at) {
     return token;
   }
   std::size_t end = at;
-  while (end < line.size() && !isWhitespace(line[end]) && !isPunctuation(line[end])) ++end;
+  while (end < line.size() && !separates(line[end])) ++end;
   token.text = line.substr(at, end - at);
   token.end = end;
   return token;
@@ -87,16 +150,13 @@ OpeningToken tokenAt(std::string_view line, std::size_t at) {
 void StatementSplitter::addLine(std::string_view line, long number,
                                 std::vector<InputPiece>& pieces) {
   pieces.clear();
-  nextSemicolon = findByte(line, ';', 0);
-  nextQuote = findByte(line, '"', 0);
-  nextDash = findByte(line, '-', 0);
   std::size_t position = 0;
   if (open) {
     if (!scanStatement(line, 0, number, pieces, true)) return;
     position = resume;
   } else {
-    const std::size_t first = skipWhitespace(line, 0);
-    if (first < line.size() && line[first] == '.') {
+    position = skipWhitespace(line, 0);
+    if (position < line.size() && line[position] == '.') {
       InputPiece& command = pieces.emplace_back();
       command.kind = InputPiece::Kind::kCommand;
       command.text = line;
@@ -122,7 +182,12 @@ void StatementSplitter::addLine(std::string_view line, long number,
         mayContinue = !arrow.quoted && arrow.text == kAssignmentArrow;
       }
     }
-    if (!scanStatement(line, position, number, pieces, mayContinue)) return;
+    // The first token holds no ";", and no quote or comment that begins a
+    // token, unless it is an unclosed quote.
+    if (!scanStatement(line, first.end == kNone ? position : first.end, number, pieces,
+                       mayContinue)) {
+      return;
+    }
     position = resume;
   }
 }
@@ -130,21 +195,15 @@ void StatementSplitter::addLine(std::string_view line, long number,
 bool StatementSplitter::scanStatement(std::string_view line, std::size_t position, long number,
                                       std::vector<InputPiece>& pieces, bool mayContinue) {
   for (;;) {
-    if (nextSemicolon != kNone && nextSemicolon < position) {
-      nextSemicolon = findByte(line, ';', position);
-    }
-    if (nextQuote != kNone && nextQuote < position) nextQuote = findByte(line, '"', position);
-    if (nextDash != kNone && nextDash < position) nextDash = findByte(line, '-', position);
-    // The first of the three bytes decides; kNone is the largest value.
-    const std::size_t special = nextQuote < nextDash ? nextQuote : nextDash;
-    if (nextSemicolon < special) {
-      resume = nextSemicolon + 1;
+    const std::size_t special = findSpecial(line, position);
+    if (special == kNone) break;
+    position = special + 1;
+    if (line[special] == ';') {
+      resume = position;
       addStatement(line, resume, number, pieces);
       return true;
     }
-    if (special == kNone) break;
-    position = special + 1;
-    if (special == nextQuote) {
+    if (line[special] == '"') {
       if (!startsToken(line, special)) continue;
       const std::size_t close = closingQuote(line, special);
       if (close == kNone) {

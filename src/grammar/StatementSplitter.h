@@ -86,12 +86,6 @@ class StatementSplitter {
   // `completed`, so that both may be in use at once.
   std::string pending;
   std::string completed;
-  // Where ";", '"' and '-' next stand on the current line, at or after the
-  // scan's position, or npos: each is looked for again only once the scan
-  // has passed it, so that no byte is searched twice for the same one.
-  std::size_t nextSemicolon = 0;
-  std::size_t nextQuote = 0;
-  std::size_t nextDash = 0;
 };
 
 }  // namespace minidb
