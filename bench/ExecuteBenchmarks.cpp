@@ -6,6 +6,9 @@
 //   its shell does with a script.
 // - execute_insert_prepared/N: the same minidb work, beside SQLite's best
 //   case: one prepared statement with bound parameters, in one transaction.
+// - split_statements/N: the N lines of execute_insert/N split into
+//   statements as the shell splits its input (minidb only), a small part of
+//   what carrying them out costs.
 // - execute_update/N, execute_delete/N: a condition on a non-key attribute
 //   that matches 1% of the tuples; the update sets another non-key
 //   attribute. Both sides rebuild the table outside the timed region before
@@ -25,6 +28,7 @@
 #include "Checks.h"
 #include "Registration.h"
 #include "database/Database.h"
+#include "grammar/StatementSplitter.h"
 
 namespace minidb::bench {
 
@@ -179,6 +183,24 @@ void minidbInsert(benchmark::State& state, const std::string& name) {
   check(state, name, true, count);
 }
 
+void splitStatements(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::vector<std::string>& lines = insertLines(rows, false);
+  std::vector<InputPiece> pieces;
+  long count = 0;
+  for (auto _ : state) {
+    StatementSplitter splitter;
+    count = 0;
+    long number = 0;
+    for (const std::string& line : lines) {
+      splitter.addLine(line, ++number, pieces);
+      count += static_cast<long>(pieces.size());
+    }
+    benchmark::DoNotOptimize(count);
+  }
+  expectRows(state, count, rows);
+}
+
 void sqliteInsert(benchmark::State& state, bool prepared) {
   const int rows = static_cast<int>(state.range(0));
   const std::vector<std::string>& lines = insertLines(rows, true);
@@ -279,6 +301,7 @@ void registerExecuteBenchmarks(const RunMode& mode) {
                [](benchmark::State& state) { minidbInsert(state, "execute_insert_prepared"); });
   registerCase(mode, "sqlite/execute_insert_prepared", kInsertSizes,
                [](benchmark::State& state) { sqliteInsert(state, true); });
+  registerCase(mode, "minidb/split_statements", {100'000}, splitStatements);
   registerRebuilding(mode, "minidb/execute_update", 1'000'000, [](benchmark::State& state) {
     minidbChange(state, kUpdate, "execute_update");
   });

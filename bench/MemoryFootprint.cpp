@@ -64,12 +64,12 @@ std::size_t databaseBytes(long rows) {
   std::size_t after = 0;
   {
     minidb::Database database;
-    database.executeUnlogged(
+    database.execute(
         "CREATE TABLE t ( id INTEGER , name VARCHAR(16) , grp INTEGER ) PRIMARY KEY ( id ) ;");
     for (long row = 0; row < rows; ++row) {
       const minidb::ExecuteResult result =
-          database.executeUnlogged("INSERT INTO t VALUES FROM ( " + idOf(row, rows) + " , " +
-                                   nameOf(row) + " , " + groupOf(row) + " ) ;");
+          database.execute("INSERT INTO t VALUES FROM ( " + idOf(row, rows) + " , " + nameOf(row) +
+                           " , " + groupOf(row) + " ) ;");
       if (!result.succeeded) {
         std::fprintf(stderr, "refused: %s\n", result.error.c_str());
         std::exit(2);

@@ -31,6 +31,7 @@ CASES = (
     + [f"open/{n}" for n in (10000, 1000000)]
     + [f"execute_insert/{n}" for n in (10000, 100000, 1000000)]
     + [f"execute_insert_prepared/{n}" for n in (10000, 100000, 1000000)]
+    + ["split_statements/100000"]
     + ["execute_update/1000000", "execute_delete/1000000"]
     + [f"execute_saved_lines/{n}" for n in (10000, 1000000)]
     + [f"add_relation/{n}" for n in (10000, 1000000)]

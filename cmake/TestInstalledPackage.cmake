@@ -28,6 +28,7 @@ foreach(installed
     bin/minidb-shell
     include/minidb/engine/DBEngine.h
     include/minidb/database/Database.h
+    include/minidb/grammar/StatementSplitter.h
     include/minidb/interpreter/Parserv4.h
     include/minidb/storage/Relation.h
     ${INSTALL_LIBDIR}/libminidb.a

@@ -2,10 +2,14 @@
 // through parse with one engine, whose command log is then saved.
 //
 // Each line is also read strictly, as execute mode reads it. The two
-// readings must agree: a line of one of report mode's nine statements, its
-// tokens the same for both tokenizers, that the strict reading accepts is
-// one that report mode reports without "Syntax error!". OPEN r ; and a SHOW
-// of an expression are the exceptions: report mode knows OPEN ; and SHOW r ;
+// readings must agree: a line of one of report mode's nine statements that
+// the strict reading accepts, written as report mode reads statements, is
+// one that report mode reports without "Syntax error!". Written as report
+// mode reads them means: each word between blanks is one token of execute
+// mode (so no punctuation touches a word, no comment, no quoted value holds
+// a blank), and a type is written VARCHAR(n), as one word (execute mode also
+// takes VARCHAR ( n ), which report mode never did). OPEN r ; and a SHOW of
+// an expression are the exceptions: report mode knows OPEN ; and SHOW r ;
 // only. A line that breaks this aborts the run.
 //
 // The save file goes to the process's scratch directory (ScratchDirectory.h).
@@ -23,7 +27,9 @@
 
 #include "ScratchDirectory.h"
 #include "engine/DBEngine.h"
+#include "grammar/Keywords.h"
 #include "grammar/Statement.h"
+#include "grammar/TokenCursor.h"
 #include "grammar/Tokens.h"
 #include "interpreter/Parserv4.h"
 
@@ -46,16 +52,32 @@ bool reportModeHas(const minidb::Statement& statement) {
          std::holds_alternative<minidb::ExitStatement>(statement);
 }
 
+// Whether `word`, a word of a line between blanks, is one token of execute
+// mode, or a type written as one word.
+bool isOneToken(const std::string& word) {
+  std::vector<minidb::Token> tokens;
+  std::string error;
+  if (!minidb::readTokens(word, tokens, error)) return false;
+  auto is = [&tokens](std::size_t i, std::string_view text) {
+    return !tokens[i].quoted && tokens[i].text == text;
+  };
+  if (tokens.empty() || !is(0, minidb::keyword::kVarchar)) return tokens.size() == 1;
+  // VARCHAR(n) or VARCHAR(), and never VARCHAR alone.
+  return tokens.size() >= 3 && is(1, "(") && is(tokens.size() - 1, ")") &&
+         (tokens.size() == 3 ||
+          (tokens.size() == 4 && !tokens[2].quoted && !minidb::isMark(tokens[2].text)));
+}
+
 // Whether the strict reading accepts `line` as a statement that report mode
-// has, with the tokens report mode splits it into: no quoted value holds
-// whitespace.
+// has, written as report mode reads statements.
 bool bothReadingsApply(const std::string& line) {
   minidb::Statement statement;
   std::string error;
   if (!minidb::readStatement(line, statement, error) || !reportModeHas(statement)) return false;
-  std::vector<minidb::Token> tokens;
-  return minidb::readTokens(line, tokens, error) &&
-         tokens.size() == minidb::splitTokens(line).size();
+  for (const std::string& word : minidb::splitTokens(line)) {
+    if (!isOneToken(word)) return false;
+  }
+  return true;
 }
 
 // Whether the report of `line` has the message "Syntax error!" on a line of

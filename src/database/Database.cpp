@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -22,8 +23,7 @@ namespace {
 
 constexpr const char* kOutOfMemory = "out of memory";
 constexpr const char* kInterrupted = "interrupted";
-constexpr const char* kLineBreak =
-    "a statement is one line and cannot hold a line break (\"\\n\" or \"\\r\")";
+constexpr const char* kNoStatement = "the text holds no statement";
 
 ExecuteResult failure(std::string error) {
   ExecuteResult result;
@@ -36,14 +36,12 @@ ExecuteResult failure(std::string error) {
 
 struct Database::State {
   Catalog catalog;
-  // Each line is read into this one value, which lends its storage to the
-  // next statement.
+  // Each statement is read into this one value, which lends its storage to
+  // the next.
   Statement reading;
 
-  // Reads `line` and carries it out. With `logged`, moves that string into
-  // the command log once the line is read (it may be `line` itself, which
-  // is not read again).
-  ExecuteResult readAndCarryOut(const std::string& line, std::string* logged);
+  // Reads the statement `text` and carries it out.
+  ExecuteResult readAndCarryOut(std::string_view text);
   // Carries out a statement that has been read; may throw std::bad_alloc,
   // having changed nothing.
   ExecuteResult carryOut(Statement& statement);
@@ -91,41 +89,19 @@ Database::Database() : state(std::make_unique<State>()) {}
 
 Database::~Database() = default;
 
-ExecuteResult Database::execute(std::string line) {
-  // A replay reads the saved log back as the shell reads a script: a line
-  // break would end the line there (and a "\r" before it would go with it),
-  // and a line that begins with "." would run as one of the shell's
-  // commands. The first is refused unlogged; the second is read as a
-  // statement, as always, and not logged.
-  if (line.find_first_of("\n\r") != std::string::npos) {
-    try {
-      ExecuteResult refused = failure(kLineBreak);
-      refused.exit = isExitLine(line);
-      return refused;
-    } catch (const std::bad_alloc&) {
-      return failure(kOutOfMemory);
-    }
-  }
-  if (!line.empty() && line.front() == '.') return executeUnlogged(line);
-  // Reading changes nothing, so the line may be read before it is logged:
-  // it is then moved into the log rather than copied, and carried out after.
-  return state->readAndCarryOut(line, &line);
-}
+ExecuteResult Database::execute(std::string_view text) { return state->readAndCarryOut(text); }
 
-ExecuteResult Database::executeUnlogged(const std::string& line) {
-  return state->readAndCarryOut(line, nullptr);
-}
-
-ExecuteResult Database::State::readAndCarryOut(const std::string& line, std::string* logged) {
-  const bool exit = isExitLine(line);
+ExecuteResult Database::State::readAndCarryOut(std::string_view text) {
+  bool exit = false;
   // A statement checks for an interrupt only while nothing it did shows.
   const InterruptibleSection interruptible;
   try {
     Statement& statement = reading;
     std::string error;
-    const bool read = readStatement(line, statement, error);
-    if (logged != nullptr) catalog.log(std::move(*logged));
-    ExecuteResult result = read ? carryOut(statement) : failure(std::move(error));
+    const bool read = readStatement(text, statement, error);
+    exit = std::holds_alternative<ExitStatement>(statement);
+    if (read && std::holds_alternative<CommentStatement>(statement)) error = kNoStatement;
+    ExecuteResult result = read && error.empty() ? carryOut(statement) : failure(std::move(error));
     result.exit = exit;
     return result;
   } catch (const std::bad_alloc&) {

@@ -1,17 +1,14 @@
-// Database carries statement lines out against the catalog it owns (execute
+// Database carries statements out against the catalog it owns (execute
 // mode): relations with typed attributes and a key, conditions, relation
 // expressions and the files of relations. It prints nothing and throws
 // nothing: every outcome, errors included, comes back as a result.
 //
-// Every line handed to execute is appended to the command log before it
-// runs, accepted or not, so that the shell replays the saved log line by
-// line: a line that holds a line break ("\n" or "\r") is refused and not
-// logged, and one that begins with "." (which the shell would run as one of
-// its commands) is refused as a statement and not logged either.
-// executeUnlogged runs a line without logging it (the lines of a file the
-// shell reads with .read), and log records a line that is not a statement (a
-// shell command). The log is written with saveLog. OPEN reads the statements
-// of its relation file itself, and logs only its own line.
+// execute takes the text of one statement, which may run over several
+// lines; an input of many statements is split into them first, as the shell
+// splits its lines (grammar/StatementSplitter.h). The command log is the
+// caller's to keep: log appends a line to it (the shell hands it each line it
+// reads) and saveLog writes it; execute logs nothing. OPEN reads the
+// statements of its relation file itself.
 //
 // A relation's key is the set of its attributes flagged as key
 // (Attribute::isKey), or all its attributes when none is. No two tuples of a
@@ -29,13 +26,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/Relation.h"
 
 namespace minidb {
 
-// What one line came to.
+// What one statement came to.
 struct ExecuteResult {
   bool succeeded = true;
   // Why the statement was refused, in the user's words, without the
@@ -43,8 +41,8 @@ struct ExecuteResult {
   std::string error;
   // The relation a SHOW produced.
   std::optional<Relation> shown;
-  // Whether the line was an EXIT statement (first token "EXIT", last ";"),
-  // even a refused one.
+  // Whether the statement was EXIT (its first token "EXIT"), even a refused
+  // one.
   bool exit = false;
 };
 
@@ -55,10 +53,9 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  // Logs `line`, then carries it out; refuses a line break, unlogged.
-  ExecuteResult execute(std::string line);
-  // Carries `line` out without logging it.
-  ExecuteResult executeUnlogged(const std::string& line);
+  // Carries out the one statement that `text` holds; refuses text that
+  // holds none (only whitespace and comments) or several.
+  ExecuteResult execute(std::string_view text);
   // Appends `line` to the command log and does nothing else.
   void log(std::string line);
 

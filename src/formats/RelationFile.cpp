@@ -39,7 +39,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 
 // Whether `value` must be quoted to read back as itself.
 bool needsQuotes(std::string_view value) {
-  if (value.empty()) return true;
+  // An unquoted "--" would begin a comment.
+  if (value.empty() || value.starts_with("--")) return true;
   for (char c : value) {
     if (isBlank(c) || c == '\n' || c == '"' || c == '(' || c == ')' || c == ',' || c == ';') {
       return true;

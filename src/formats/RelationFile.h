@@ -8,8 +8,8 @@
 //
 // The last line counts the INSERT lines and holds the FNV-1a 64-bit hash, in
 // hex, of every byte before it. A value is quoted (with "" for a quote) when
-// it would not read back as itself unquoted: when it is empty, holds
-// whitespace or a quote, or holds one of ( ) , ;.
+// it would not read back as itself unquoted: when it is empty, begins with
+// "--", holds whitespace or a quote, or holds one of ( ) , ;.
 //
 // The functions that build a text in memory throw std::bad_alloc when memory
 // runs out, for the Database to turn into its "out of memory" error; those

@@ -1,5 +1,6 @@
 #include "grammar/ConditionClause.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,26 +36,38 @@ void checkOperator(TokenCursor& reader) {
                 ": a comparison is two operands, then one of " + comparisonOperatorList());
 }
 
+// left right op, consumed; false when the tokens run out.
+bool readComparison(TokenCursor& reader, std::vector<Comparison>& condition) {
+  Comparison comparison;
+  if (reader.atEnd()) return false;
+  if (reader.is(";")) {
+    reader.expect(")");
+  } else {
+    checkOperand(reader);
+  }
+  comparison.left = reader.take();
+  if (reader.atEnd()) return false;
+  checkOperand(reader);
+  comparison.right = reader.take();
+  if (reader.atEnd()) return false;
+  checkOperator(reader);
+  comparison.op = reader.take();
+  condition.push_back(std::move(comparison));
+  return true;
+}
+
 }  // namespace
 
 bool readComparisons(TokenCursor& reader, std::vector<Comparison>& condition) {
   if (reader.is(")")) reader.refuse(reader.expected("a comparison"));
   while (!reader.is(")")) {
-    Comparison comparison;
-    if (reader.atEnd()) return false;
-    if (reader.is(";")) {
-      reader.expect(")");
-    } else {
-      checkOperand(reader);
-    }
-    comparison.left = reader.take();
-    if (reader.atEnd()) return false;
-    checkOperand(reader);
-    comparison.right = reader.take();
-    if (reader.atEnd()) return false;
-    checkOperator(reader);
-    comparison.op = reader.take();
-    condition.push_back(std::move(comparison));
+    // A comparison written without blanks (years>4) is a token where an
+    // error meets it: the error then says so.
+    const bool refusedBefore = reader.refused();
+    const std::size_t start = reader.position();
+    const bool read = readComparison(reader, condition);
+    if (!refusedBefore) reader.hintGluedOperator(start);
+    if (!read) return false;
   }
   return true;
 }

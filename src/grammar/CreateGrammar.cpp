@@ -57,10 +57,12 @@ void readType(TokenCursor& reader, ColumnDefinition& column) {
   std::string_view text = token.text;
   if (!text.starts_with(keyword::kVarchar) || text.size() == keyword::kVarchar.size() ||
       text[keyword::kVarchar.size()] != '(' || !text.ends_with(')')) {
+    const std::string hint = keywordCaseHint(token);
     reader.refuse("unknown type " + describeToken(token) + " at token " +
-                  std::to_string(token.number) + ": the types are " +
-                  std::string(keyword::kInteger) + " and " + std::string(keyword::kVarchar) +
-                  "(n)");
+                  std::to_string(token.number) +
+                  (!hint.empty() ? hint
+                                 : ": the types are " + std::string(keyword::kInteger) + " and " +
+                                       std::string(keyword::kVarchar) + "(n)"));
     return;
   }
   std::string_view digits = text.substr(keyword::kVarchar.size() + 1);

@@ -16,18 +16,18 @@ bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isLetter(char c) { return isUpper(c) || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isKeyword(std::string_view name) {
-  if (findStatement(name) != nullptr) return true;
+}  // namespace
+
+bool isKeyword(std::string_view word) {
+  if (findStatement(word) != nullptr) return true;
   for (std::string_view keyword : kClauseKeywords) {
-    if (name == keyword) return true;
+    if (word == keyword) return true;
   }
   for (const ExpressionOperator& op : kExpressionOperators) {
-    if (name == op.keyword) return true;
+    if (word == op.keyword) return true;
   }
   return false;
 }
-
-}  // namespace
 
 bool isValidName(std::string_view name) {
   if (name.empty() || name.size() > kLongestName) return false;

@@ -1,5 +1,5 @@
-// The strict reading of a statement line: its kind by its first tokens,
-// then the statement's reader.
+// The strict reading of a statement's text: its tokens, its kind by its
+// first tokens, then the statement's reader.
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -19,29 +19,64 @@ namespace {
 // The strict reading has no report, so no length for it.
 constexpr std::size_t kAnyLength = std::numeric_limits<std::size_t>::max();
 
-// Whether the line's first word, split at whitespace, is `word`, from
-// line[start] on.
-bool startsWithWord(const std::string& line, std::size_t start, std::string_view word) {
-  return line.compare(start, word.size(), word) == 0 &&
-         (start + word.size() == line.size() || isWhitespace(line[start + word.size()]));
-}
-
 bool isWord(const TokenView& token, std::string_view word) {
   return !token.quoted && token.text == word;
 }
 
-// EXIT ; as whitespace splits it. False when the line is not an EXIT
-// statement; otherwise true with the statement an ExitStatement, and an
-// error when anything stands between the two.
-bool readExitLine(const std::string& line, Statement& statement, std::string& error) {
-  std::vector<std::string> words = splitTokens(line);
-  ExitShape shape = readExit(words);
-  if (!shape.exits) return false;
-  statement.emplace<ExitStatement>();
-  if (shape.extraWords) {
-    error = "expected \";\" at token 2, found " + describeToken(words[1], false);
+std::string atToken(const TokenView& token) { return " at token " + std::to_string(token.number); }
+
+std::string unknownStatement(const TokenView& first) {
+  const std::string hint = keywordCaseHint(first);
+  // A keyword in another case is named with the hint alone.
+  if (!hint.empty()) return "unknown statement " + describeToken(first) + hint;
+  return "unknown statement " + describeToken(first) + atToken(first);
+}
+
+// The refusal of the tokens after the statement's ";", from `next` on.
+std::string anotherStatement(const TokenView& next) {
+  return "more than one statement: another begins" + atToken(next) + " with " + describeToken(next);
+}
+
+// EXIT ; - true when `tokens` are that; otherwise `error` says why.
+bool readExitTokens(const std::vector<TokenView>& tokens, std::string& error) {
+  if (tokens.size() < 2) {
+    error = "expected \";\" at the end of the statement";
+  } else if (!isWord(tokens[1], ";")) {
+    error = "expected \";\"" + atToken(tokens[1]) + ", found " + describeToken(tokens[1]);
+  } else if (tokens.size() > 2) {
+    error = anotherStatement(tokens[2]);
   }
-  return true;
+  return error.empty();
+}
+
+// A type written apart, VARCHAR ( n ), becomes the one token VARCHAR(n) that
+// the readers know, numbered as its first: the tokens after it keep their
+// numbers. The merged texts are kept in `merged`, which must not move.
+void joinSizedTypes(std::vector<TokenView>& tokens, std::string& merged, std::size_t longest) {
+  merged.clear();
+  if (merged.capacity() < longest) merged.reserve(longest);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    tokens[kept] = tokens[i];
+    if (isWord(tokens[i], keyword::kVarchar) && i + 2 < tokens.size() &&
+        isWord(tokens[i + 1], "(")) {
+      // The size is one token, or none at all (which the reader refuses as
+      // no size).
+      const bool empty = isWord(tokens[i + 2], ")");
+      const bool sized = !empty && i + 3 < tokens.size() && !tokens[i + 2].quoted &&
+                         !isMark(tokens[i + 2].text) && isWord(tokens[i + 3], ")");
+      if (empty || sized) {
+        const std::size_t start = merged.size();
+        merged.append(keyword::kVarchar).append("(");
+        if (sized) merged.append(tokens[i + 2].text);
+        merged.append(")");
+        tokens[kept].text = std::string_view(merged).substr(start);
+        i += empty ? 2 : 3;
+      }
+    }
+    ++kept;
+  }
+  tokens.resize(kept);
 }
 
 FileStatement& fileStatement(Statement& statement, FileStatement::Kind kind) {
@@ -59,32 +94,42 @@ bool accepted(const TokenCursor& reader, std::string& error) {
 
 }  // namespace
 
-bool readStatement(const std::string& line, Statement& statement, std::string& error) {
+bool readStatement(std::string_view text, Statement& statement, std::string& error) {
   error.clear();
-  std::size_t start = 0;
-  while (start < line.size() && isWhitespace(line[start])) ++start;
-  if (start == line.size() || line.compare(start, 2, "--") == 0) {
+  // An ExitStatement after a refusal says that the text was EXIT.
+  if (std::holds_alternative<ExitStatement>(statement)) statement.emplace<CommentStatement>();
+
+  // Kept from statement to statement, so that reading one allocates nothing
+  // for its tokens once they have grown to fit.
+  thread_local std::vector<TokenView> tokens;
+  thread_local std::string unquoted;
+  thread_local std::string merged;
+  const bool split = splitStatementText(text, tokens, unquoted, error);
+  if (tokens.empty()) {
     statement.emplace<CommentStatement>();
     return true;
   }
-  if (startsWithWord(line, start, keyword::kExit) && readExitLine(line, statement, error)) {
-    return error.empty();
-  }
-
-  // Kept from line to line, so that reading one allocates nothing for its
-  // tokens once they have grown to fit.
-  thread_local std::vector<TokenView> tokens;
-  thread_local std::string unquoted;
-  if (!splitLine(line, tokens, unquoted, error)) return false;
   const TokenView& first = tokens.front();
+  if (isWord(first, keyword::kExit)) {
+    statement.emplace<ExitStatement>();
+    return split && readExitTokens(tokens, error);
+  }
+  if (!split) return false;
   const bool assignment = tokens.size() >= 2 && isWord(tokens[1], kAssignmentArrow);
   const StatementKeyword* opening = first.quoted ? nullptr : findStatement(first.text);
   if (!assignment && opening == nullptr) {
-    error = "unknown statement " + describeToken(first) + " at token 1";
+    error = unknownStatement(first);
     return false;
   }
-  if (!isWord(tokens.back(), ";")) {
-    error = "expected \";\" at the end of the line";
+  // The statement ends at its first ";", which must be its last token.
+  std::size_t end = 0;
+  while (end < tokens.size() && !isWord(tokens[end], ";")) ++end;
+  if (end == tokens.size()) {
+    error = "expected \";\" at the end of the statement";
+    return false;
+  }
+  if (end + 1 < tokens.size()) {
+    error = anotherStatement(tokens[end + 1]);
     return false;
   }
   if (assignment) {
@@ -98,6 +143,7 @@ bool readStatement(const std::string& line, Statement& statement, std::string& e
   const StatementKind kind = opening->kind;
   const bool takenWhole = kind == StatementKind::kShow || kind == StatementKind::kSave ||
                           kind == StatementKind::kOpen || kind == StatementKind::kClose;
+  if (kind == StatementKind::kCreate) joinSizedTypes(tokens, merged, text.size());
   TokenCursor reader(tokens, takenWhole ? 0 : 1);
   switch (kind) {
     case StatementKind::kInsert:
@@ -128,9 +174,8 @@ bool readStatement(const std::string& line, Statement& statement, std::string& e
       readFileStatement(reader, fileStatement(statement, FileStatement::Kind::kClose), kAnyLength);
       break;
     case StatementKind::kExit:
-      // An EXIT line that ends in ";" was read above.
-      error = "expected \";\" at the end of the line";
-      return false;
+      // EXIT was read above.
+      break;
   }
   return accepted(reader, error);
 }

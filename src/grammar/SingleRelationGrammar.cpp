@@ -74,17 +74,4 @@ ExitShape readExit(const std::vector<std::string>& words) {
   return shape;
 }
 
-bool isExitLine(std::string_view line) {
-  std::size_t begin = 0;
-  while (begin < line.size() && isWhitespace(line[begin])) ++begin;
-  std::size_t firstEnd = begin;
-  while (firstEnd < line.size() && !isWhitespace(line[firstEnd])) ++firstEnd;
-  std::size_t end = line.size();
-  while (end > begin && isWhitespace(line[end - 1])) --end;
-  std::size_t lastBegin = end;
-  while (lastBegin > begin && !isWhitespace(line[lastBegin - 1])) --lastBegin;
-  return line.substr(begin, firstEnd - begin) == keyword::kExit &&
-         line.substr(lastBegin, end - lastBegin) == kTerminator;
-}
-
 }  // namespace minidb

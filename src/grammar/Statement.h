@@ -1,4 +1,4 @@
-// Statements as execute mode reads them: one value per statement line, with
+// Statements as execute mode reads them: one value per statement, with
 // every piece the database needs to carry it out and the tokens it came
 // from, so that an error can say where it stands.
 //
@@ -116,38 +116,44 @@ using Statement =
                  InsertRelationStatement, UpdateStatement, DeleteStatement, ShowStatement,
                  AssignStatement, FileStatement, ExitStatement>;
 
-// Reads one statement line strictly. False, with `error` holding the message
-// (without the "Error: " that the shell puts before it), when the line is not
-// a statement of the language. Tokens are counted from 1, and a token is
-// named by its text in quotes, `the quoted value "..."` when it was quoted,
-// cut short after 40 bytes. The messages take these forms:
+// Reads the text of one statement strictly: its tokens as readTokens splits
+// them (over as many lines as the text holds), the statement up to its ";",
+// which must be its last token. False, with `error` holding the message
+// (without the "Error: " that the shell puts before it), when the text is
+// not one statement of the language. Tokens are counted from 1, from the
+// statement's first, and a token is named by its text in quotes, `the quoted
+// value "..."` when it was quoted, cut short after 40 bytes. The messages
+// take these forms:
 //   unknown statement "FOO" at token 1
-//   expected ";" at the end of the line
+//   unknown statement "show": keywords are upper case (SHOW)
+//   expected ";" at the end of the statement
+//   more than one statement: another begins at token 4 with "u"
 //   expected ")" at token 9, found ";"
-//   expected "WHERE" or ";" at token 4, found "where"
+//   expected "WHERE" or ";" at token 4, found "where": keywords are upper
+//     case (WHERE)
 //   expected a relation name at token 3, found the quoted value "t"
-//   expected the end of the line at token 4, found "u"     (after an early ";")
 //   "1x" is not a valid name at token 3
 //   unknown type "FLOAT" at token 5: the types are INTEGER and VARCHAR(n)
 //   "5abc" is not a size at token 6 (VARCHAR(5abc))
 //   "=>" is not an operator at token 8: a comparison is two operands, then
 //     one of = == != < <= > >=
-// and the forms of readTokens.
+//   expected an operand at token 7, found ")": put blanks around the
+//     operator in "years>4" (years > 4)
+// and the forms of readTokens. A type may be written VARCHAR(n) or
+// VARCHAR ( n ), the same type either way.
 //
-// A blank line, or one whose first token begins with "--", is a
-// CommentStatement. A line whose first and last tokens, split at whitespace,
-// are "EXIT" and ";" is an ExitStatement; with anything between them it is
-// also refused (`expected ";" at token 2, found ...`), and `statement` still
-// holds the ExitStatement, so that the caller can end the session anyway.
-// Otherwise `statement` is unspecified after a refusal. Reading into the same
-// value line after line lets it lend its storage to the next statement.
-bool readStatement(const std::string& line, Statement& statement, std::string& error);
+// Text that holds only whitespace and comments is a CommentStatement. Text
+// whose first token is EXIT is an ExitStatement, refused when anything but
+// its ";" follows; `statement` then still holds the ExitStatement, so that
+// the caller can end the session anyway. Otherwise `statement` is
+// unspecified after a refusal, but never an ExitStatement. Reading into the
+// same value statement after statement lets it lend its storage to the
+// next.
+bool readStatement(std::string_view text, Statement& statement, std::string& error);
 
-// Whether `line` ends a session: its first and last tokens, split at
-// whitespace, are "EXIT" and ";" (readStatement then reads an ExitStatement,
-// refused or not). Found without splitting the line, so that asking costs
-// no allocation.
-bool isExitLine(std::string_view line);
+// Whether `word` is a keyword: one of the statements, the clauses or the
+// expression operators, in upper case.
+bool isKeyword(std::string_view word);
 
 // Whether `name` is a valid relation or attribute name: a letter or "_", then
 // letters, digits or "_", at most 64 bytes, and not a keyword.

@@ -12,6 +12,9 @@ namespace {
 // How much of a token an error quotes.
 constexpr std::size_t kQuotedLength = 40;
 
+// No keyword is longer: a longer word needs no look-up.
+constexpr std::size_t kLongestKeyword = 16;
+
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
@@ -47,6 +50,38 @@ std::string describeToken(std::string_view text, bool quoted) {
   return description;
 }
 
+std::string keywordCaseHint(const TokenView& token) {
+  if (token.quoted || token.text.size() > kLongestKeyword) return "";
+  std::string upper(token.text);
+  bool changed = false;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+      changed = true;
+    }
+  }
+  if (!changed || !isKeyword(upper)) return "";
+  return ": keywords are upper case (" + upper + ")";
+}
+
+std::string gluedOperatorHint(const TokenView& token) {
+  if (token.quoted || isComparisonOperator(token.text)) return "";
+  const std::string_view text = token.text;
+  const std::size_t start = text.find_first_of("=<>!");
+  if (start == std::string_view::npos) return "";
+  std::size_t end = start;
+  while (end < text.size() && std::string_view("=<>!").find(text[end]) != std::string_view::npos) {
+    ++end;
+  }
+  const std::string_view op = text.substr(start, end - start);
+  if (!isComparisonOperator(op)) return "";
+  std::string apart(text.substr(0, start));
+  if (!apart.empty()) apart += ' ';
+  apart.append(op);
+  if (end < text.size()) apart.append(" ").append(text.substr(end));
+  return ": put blanks around the operator in " + describeToken(token) + " (" + apart + ")";
+}
+
 std::vector<TokenView> viewTokens(const std::vector<std::string>& words) {
   std::vector<TokenView> tokens(words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -74,6 +109,16 @@ void TokenCursor::take(Token& token) {
   token.number = view.number;
 }
 
+void TokenCursor::hintGluedOperator(std::size_t from) {
+  if (!refused()) return;
+  for (std::size_t i = from; i < next && i < list.size(); ++i) {
+    const std::string hint = gluedOperatorHint(list[i]);
+    if (hint.empty()) continue;
+    message += hint;
+    return;
+  }
+}
+
 void TokenCursor::reportSyntaxError() {
   if (!handedBack()) ++errorLines;
 }
@@ -82,7 +127,7 @@ void TokenCursor::reject() {
   if (handedBack()) return;
   refuse(atEnd() ? "the statement ends too early"
                  : "unexpected " + describeToken(front()) + " at token " +
-                       std::to_string(front().number));
+                       std::to_string(front().number) + keywordCaseHint(front()));
   ++errorLines;
   wasRejected = true;
   restStart = next;
@@ -97,9 +142,10 @@ void TokenCursor::handBackFrom(std::size_t from) {
 std::string TokenCursor::expected(std::string_view what, std::size_t ahead) const {
   std::string text = "expected ";
   text.append(what);
-  if (next + ahead >= list.size()) return text + " at the end of the line";
+  if (next + ahead >= list.size()) return text + " at the end of the statement";
   const TokenView& token = list[next + ahead];
-  return text + " at token " + std::to_string(token.number) + ", found " + describeToken(token);
+  return text + " at token " + std::to_string(token.number) + ", found " + describeToken(token) +
+         keywordCaseHint(token);
 }
 
 bool TokenCursor::refuseExpected(std::string_view word) {
@@ -125,13 +171,7 @@ bool TokenCursor::expectValue(std::string_view what) {
 }
 
 bool TokenCursor::expectEnd(std::string_view alternative) {
-  if (is(";")) {
-    if (next + 1 == list.size()) return true;
-    const TokenView& after = list[next + 1];
-    refuse("expected the end of the line at token " + std::to_string(after.number) + ", found " +
-           describeToken(after));
-    return false;
-  }
+  if (is(";")) return true;
   refuse(expected(alternative.empty() ? quotedWord(";")
                                       : quotedWord(alternative) + " or " + quotedWord(";")));
   return false;

@@ -87,6 +87,11 @@ class TokenCursor {
   void refuse(std::string text) {
     if (message.empty()) message = std::move(text);
   }
+  // After a refusal recorded while the tokens from `from` up to the front
+  // were read: when one of them holds a comparison operator between other
+  // characters (years>4), the refusal says to put blanks around it. The
+  // caller knows that the refusal is its own.
+  void hintGluedOperator(std::size_t from);
 
   // Refusals at the front token. Each records its message (when it is the
   // first) and returns false, or returns true when the front is as wanted;
@@ -99,14 +104,14 @@ class TokenCursor {
   // The front is a value: any quoted token, or an unquoted one other than
   // the marks ( ) , ; of the grammar.
   bool expectValue(std::string_view what);
-  // The front is the statement's closing ";", the last token of the line.
+  // The front is the statement's closing ";".
   // `alternative` names the words that could stand here instead, as WHERE
   // does in `expected "WHERE" or ";"`.
   bool expectEnd(std::string_view alternative = {});
 
   // `expected WHAT at token N, found "TEXT"` for the token `ahead` places
-  // past the front, or `expected WHAT at the end of the line` past the last
-  // one.
+  // past the front (with keywordCaseHint's hint), or `expected WHAT at the
+  // end of the statement` past the last one.
   std::string expected(std::string_view what, std::size_t ahead = 0) const;
 
  private:
@@ -129,6 +134,15 @@ std::string describeToken(std::string_view text, bool quoted);
 inline std::string describeToken(const TokenView& token) {
   return describeToken(token.text, token.quoted);
 }
+
+// `: keywords are upper case (SHOW)` when `token` is unquoted and, in upper
+// case, a keyword it is not as written; empty otherwise.
+std::string keywordCaseHint(const TokenView& token);
+
+// `: put blanks around the operator in "years>4" (years > 4)` when `token`
+// is unquoted and holds a comparison operator between other characters (or
+// after or before them); empty otherwise.
+std::string gluedOperatorHint(const TokenView& token);
 
 // The report's token list as the cursor's tokens: unquoted, numbered from 1.
 std::vector<TokenView> viewTokens(const std::vector<std::string>& words);

@@ -11,12 +11,15 @@ namespace minidb {
 namespace {
 
 // What a byte is to the tokenizer, looked up rather than compared: the
-// split is the hot part of reading a line.
-enum class ByteClass : unsigned char { kOrdinary, kWhitespace, kNul };
+// split is the hot part of reading a statement.
+enum class ByteClass : unsigned char { kOrdinary, kWhitespace, kPunctuation, kNul };
 
 constexpr std::array<ByteClass, 256> makeByteClasses() {
   std::array<ByteClass, 256> classes{};
   for (char c : kWhitespace) classes[static_cast<unsigned char>(c)] = ByteClass::kWhitespace;
+  for (char c : std::string_view("(),;")) {
+    classes[static_cast<unsigned char>(c)] = ByteClass::kPunctuation;
+  }
   classes[0] = ByteClass::kNul;
   return classes;
 }
@@ -24,40 +27,38 @@ constexpr std::array<ByteClass, 256> kByteClasses = makeByteClasses();
 
 ByteClass classOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
 
-bool isSpace(char c) { return classOf(c) == ByteClass::kWhitespace; }
-
 std::string atToken(const char* what, int number) {
   return std::string(what) + " at token " + std::to_string(number);
 }
 
-// The quoted token whose opening quote stands at line[position]: its text
+// The quoted token whose opening quote stands at text[position]: its text
 // into `token`, `position` moved past the closing quote. False, with
-// `error`, when it does not close on this line, holds a line break or a NUL
-// byte, or goes on after its closing quote.
-bool readQuoted(const std::string& line, std::size_t& position, TokenView& token,
+// `error`, when it does not close before the end of its line, holds a line
+// break or a NUL byte, or goes on after its closing quote.
+bool readQuoted(std::string_view text, std::size_t& position, TokenView& token,
                 std::string& unquoted, std::string& error) {
   const std::size_t start = ++position;
   // Set once the text held "": from then on it is gathered in `unquoted`.
   std::size_t gathered = std::string::npos;
   for (;;) {
-    std::size_t stop = line.find_first_of(std::string_view("\"\n\r\0", 4), position);
+    std::size_t stop = text.find_first_of(std::string_view("\"\n\r\0", 4), position);
     if (stop == std::string::npos) {
       error = atToken("unclosed quote", token.number);
       return false;
     }
-    if (line[stop] != '"') {
-      error = atToken(line[stop] == '\0' ? "NUL byte" : "line break inside quotes", token.number);
+    if (text[stop] != '"') {
+      error = atToken(text[stop] == '\0' ? "NUL byte" : "line break inside quotes", token.number);
       return false;
     }
-    bool doubled = stop + 1 < line.size() && line[stop + 1] == '"';
+    bool doubled = stop + 1 < text.size() && text[stop + 1] == '"';
     if (doubled && gathered == std::string::npos) {
       // The gathered texts view `unquoted`, which must not move: no text
-      // is longer than the line.
-      if (unquoted.capacity() < line.size()) unquoted.reserve(line.size());
+      // is longer than the statement's.
+      if (unquoted.capacity() < text.size()) unquoted.reserve(text.size());
       gathered = unquoted.size();
-      unquoted.append(line, start, stop - start);
+      unquoted.append(text, start, stop - start);
     } else if (gathered != std::string::npos) {
-      unquoted.append(line, position, stop - position);
+      unquoted.append(text, position, stop - position);
     }
     position = stop + 1;
     if (doubled) {
@@ -66,63 +67,80 @@ bool readQuoted(const std::string& line, std::size_t& position, TokenView& token
       ++position;
       continue;
     }
-    if (position < line.size() && !isSpace(line[position])) {
+    if (position < text.size() && classOf(text[position]) != ByteClass::kWhitespace &&
+        classOf(text[position]) != ByteClass::kPunctuation) {
       error = atToken("text after the closing quote", token.number);
       return false;
     }
-    token.text = gathered == std::string::npos ? std::string_view(line).substr(start, stop - start)
+    token.text = gathered == std::string::npos ? text.substr(start, stop - start)
                                                : std::string_view(unquoted).substr(gathered);
     return true;
   }
 }
 
+bool opensComment(std::string_view text, std::size_t position) {
+  return text[position] == '-' && position + 1 < text.size() && text[position + 1] == '-';
+}
+
 }  // namespace
 
-bool splitLine(const std::string& line, std::vector<TokenView>& tokens, std::string& unquoted,
-               std::string& error) {
+bool splitStatementText(std::string_view text, std::vector<TokenView>& tokens,
+                        std::string& unquoted, std::string& error) {
   tokens.clear();
   unquoted.clear();
-  const std::size_t size = line.size();
+  const std::size_t size = text.size();
   std::size_t position = 0;
   int number = 0;
   for (;;) {
-    while (position < size && isSpace(line[position])) ++position;
+    while (position < size && classOf(text[position]) == ByteClass::kWhitespace) ++position;
     if (position == size) return true;
+    if (opensComment(text, position)) {
+      position = text.find('\n', position);
+      if (position == std::string_view::npos) return true;
+      continue;
+    }
     TokenView& token = tokens.emplace_back();
     token.number = ++number;
-    if (line[position] == '"') {
+    const ByteClass first = classOf(text[position]);
+    if (first == ByteClass::kPunctuation) {
+      token.text = text.substr(position++, 1);
+      continue;
+    }
+    if (text[position] == '"') {
       token.quoted = true;
-      if (!readQuoted(line, position, token, unquoted, error)) return false;
+      if (!readQuoted(text, position, token, unquoted, error)) return false;
       continue;
     }
     const std::size_t start = position;
-    while (position < size && classOf(line[position]) == ByteClass::kOrdinary) ++position;
-    if (position < size && classOf(line[position]) == ByteClass::kNul) {
+    while (position < size && classOf(text[position]) == ByteClass::kOrdinary) ++position;
+    if (position < size && classOf(text[position]) == ByteClass::kNul) {
       error = atToken("NUL byte", number);
       return false;
     }
-    token.text = std::string_view(line).substr(start, position - start);
+    token.text = text.substr(start, position - start);
   }
 }
 
-bool readTokens(const std::string& line, std::vector<Token>& tokens, std::string& error) {
+bool readTokens(std::string_view text, std::vector<Token>& tokens, std::string& error) {
   std::vector<TokenView> views;
   std::string unquoted;
   tokens.clear();
-  if (!splitLine(line, views, unquoted, error)) return false;
+  const bool read = splitStatementText(text, views, unquoted, error);
   tokens.reserve(views.size());
-  for (const TokenView& view : views)
+  for (const TokenView& view : views) {
     tokens.push_back({std::string(view.text), view.quoted, view.number});
-  return true;
+  }
+  if (!read) tokens.pop_back();
+  return read;
 }
 
 std::vector<std::string> splitTokens(const std::string& line) {
   std::vector<std::string> tokens;
   std::size_t position = 0;
   while (position < line.size()) {
-    while (position < line.size() && isSpace(line[position])) ++position;
+    while (position < line.size() && isWhitespace(line[position])) ++position;
     std::size_t start = position;
-    while (position < line.size() && !isSpace(line[position])) ++position;
+    while (position < line.size() && !isWhitespace(line[position])) ++position;
     if (position > start) tokens.emplace_back(line, start, position - start);
   }
   return tokens;

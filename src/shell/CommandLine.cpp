@@ -4,14 +4,14 @@ namespace minidb::shell {
 
 const char* const kUsage =
     "Usage: minidb-shell [--report] [--bail] [FILE ...]\n"
-    "Carries out every statement line of each FILE, in order, against one in-memory\n"
+    "Carries out every statement of each FILE, in order, against one in-memory\n"
     "database: SHOW prints a table (or CSV or TSV, see .mode), other statements\n"
     "print nothing when they succeed, and a refused one prints FILE:LINE: Error: ...\n"
     "on standard error. Lines starting with \".\" are shell commands (.help lists\n"
     "them). \"-\" stands for standard input, which is also read when no FILE is\n"
     "named; at a terminal the shell prompts with \"minidb> \". Reading stops after\n"
     "an EXIT statement, at the end of the last input, on SIGTERM, SIGHUP or SIGINT\n"
-    "(at a prompt SIGINT only drops the line being typed), or when a read, a write\n"
+    "(at a prompt SIGINT only drops what is being typed), or when a read, a write\n"
     "or memory fails; then every line read is written to savefile.txt in the\n"
     "working directory, so that handing that file to the shell replays the session.\n"
     "\n"

@@ -224,12 +224,13 @@ LineSource::Next EditedLines::nextLine(std::string& line) {
   while (true) {
     int stopSignal = receivedStopSignal();
     if (stopSignal == SIGINT) {
-      // Ctrl-C: the line typed so far is dropped and the prompt comes again
-      // below it.
+      // Ctrl-C: the line typed so far is dropped (and at the prompt for
+      // more, the statement with it) and the prompt comes again below it.
       takeBackInterrupt();
       hidePrompt();
       typed = Typed{};
       std::cout << '\n';
+      if (continuing) return Next::kDropped;
       showPrompt();
       continue;
     }
@@ -265,7 +266,7 @@ void EditedLines::showPrompt() {
   // A continue that came while the line before ran (a .read, say) needs no
   // redrawing: the prompt puts the terminal in the editor's modes afresh.
   takeBackContinue();
-  rl_callback_handler_install(kPrompt, lineTyped);
+  rl_callback_handler_install(prompt(), lineTyped);
   keyTakenSincePrompt = false;
   knownWindow = currentWindow();
   std::fflush(rl_outstream);

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "database/Database.h"
+#include "grammar/Tokens.h"
 #include "shell/InputFile.h"
 #include "shell/LineSource.h"
 #include "shell/Signals.h"
@@ -18,7 +21,9 @@ namespace minidb::shell {
 
 namespace {
 
-bool isCommand(const std::string& line) { return !line.empty() && line.front() == '.'; }
+bool isBlank(std::string_view text) {
+  return text.find_first_not_of(kWhitespace) == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -28,11 +33,11 @@ ExecutedLines::ExecutedLines(Database& database, ShellOutput& output, bool stopA
 
 LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& input,
                                            long lineNumber) {
-  // Logged before it runs, whatever it is; memory running out here ends the
-  // session, the log so far intact.
-  db.log(line);
   const Position where{&input, nullptr, lineNumber};
-  switch (carryOut(line, where, 0)) {
+  const Next next = takeLine(typed, line, where, 0);
+  // The session may end here, inside a statement begun on this line.
+  if (next != Next::kGoOn) keepWhatRan(typed);
+  switch (next) {
     case Next::kGoOn:
       return Outcome::kGoOn;
     case Next::kExit:
@@ -50,9 +55,79 @@ LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& in
   return Outcome::kGoOn;
 }
 
-ExecutedLines::Next ExecutedLines::carryOut(const std::string& line, Position where, int depth) {
-  Next next =
-      isCommand(line) ? carryOutCommand(line, where, depth) : carryOutStatement(line, where);
+void ExecutedLines::dropUnfinished() {
+  typed.splitter.dropUnfinished();
+  keepWhatRan(typed);
+}
+
+LineHandler::Outcome ExecutedLines::endOfInput(const InputFile& input) {
+  long start = 0;
+  if (typed.splitter.finish(start)) return Outcome::kGoOn;
+  keepWhatRan(typed);
+  const Next next = refuse(Position{&input, nullptr, start}, std::string(kUnfinishedStatement));
+  return next == Next::kBail ? Outcome::kEnd : Outcome::kGoOn;
+}
+
+ExecutedLines::Next ExecutedLines::takeLine(Reading& reading, const std::string& line,
+                                            Position where, int depth) {
+  reading.splitter.addLine(line, where.number, reading.pieces);
+  const bool command =
+      !reading.pieces.empty() && reading.pieces.front().kind == InputPiece::Kind::kCommand;
+  // A command is logged once it has run, as what it turned out to be.
+  if (!command) logStatementLine(reading, line, where.number, depth);
+  for (const InputPiece& piece : reading.pieces) {
+    const Next next = carryOut(piece, Position{where.input, where.file, piece.line}, depth);
+    if (next != Next::kGoOn) return next;
+  }
+  return Next::kGoOn;
+}
+
+void ExecutedLines::logStatementLine(Reading& reading, const std::string& line, long number,
+                                     int depth) {
+  // Memory running out here ends the session, the log so far intact.
+  auto logHeld = [&] {
+    for (std::string& held : reading.held) db.log(std::move(held));
+    reading.held.clear();
+  };
+  // EXIT ends a file that .read runs: the log goes on with the lines after
+  // the .read, and so holds neither the EXIT nor what follows it.
+  if (depth > 0) {
+    for (const InputPiece& piece : reading.pieces) {
+      if (!piece.exits) continue;
+      if (piece.line != number) return keepWhatRan(reading);
+      logHeld();
+      const std::string_view before = std::string_view(line).substr(0, piece.column);
+      if (!isBlank(before)) db.log(std::string(before));
+      return;
+    }
+  }
+  if (!reading.splitter.inStatement()) {
+    logHeld();
+    db.log(line);
+  } else if (reading.splitter.unfinishedLine() == number) {
+    logHeld();
+    reading.held.push_back(line);
+    reading.heldStart = reading.splitter.unfinishedColumn();
+  } else {
+    reading.held.push_back(line);
+  }
+}
+
+void ExecutedLines::keepWhatRan(Reading& reading) {
+  if (reading.held.empty()) return;
+  const std::string& first = reading.held.front();
+  if (!isBlank(std::string_view(first).substr(0, reading.heldStart))) {
+    db.log(first.substr(0, reading.heldStart));
+  }
+  reading.held.clear();
+}
+
+void ExecutedLines::endSession() { keepWhatRan(typed); }
+
+ExecutedLines::Next ExecutedLines::carryOut(const InputPiece& piece, Position where, int depth) {
+  Next next = piece.kind == InputPiece::Kind::kCommand
+                  ? carryOutCommand(std::string(piece.text), where, depth)
+                  : carryOutStatement(piece.text, where);
   // What a .once named is written once the statement or command after it
   // has printed.
   std::string error;
@@ -69,6 +144,9 @@ ExecutedLines::Next ExecutedLines::carryOutCommand(const std::string& line, Posi
   // writes straight into standard output.
   out.flush();
   CommandResult command = runShellCommand(line, db, settings);
+  // A .read is logged as the lines it runs; a .quit in a file that .read
+  // runs ends that file, and is left out of the log as an EXIT there is.
+  if (command.fileToRead.empty() && !(command.exit && depth > 0)) db.log(line);
   // Interrupted at the prompt, the command is refused; otherwise the
   // signal ends the session.
   if (command.interrupted && stopped() == Next::kStopped) return Next::kStopped;
@@ -100,9 +178,9 @@ ExecutedLines::Next ExecutedLines::carryOutCommand(const std::string& line, Posi
   return next;
 }
 
-ExecutedLines::Next ExecutedLines::carryOutStatement(const std::string& line, Position where) {
+ExecutedLines::Next ExecutedLines::carryOutStatement(std::string_view statement, Position where) {
   const auto start = std::chrono::steady_clock::now();
-  ExecuteResult result = db.executeUnlogged(line);
+  ExecuteResult result = db.execute(statement);
   Next next = result.exit ? Next::kExit : Next::kGoOn;
   if (!result.succeeded) {
     Next refusal = refuse(where, result.error);
@@ -138,20 +216,33 @@ ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position wh
     return refuse(where, "cannot open " + name + ": " + file.getError());
   }
   ScriptLines lines(file.getDescriptor());
+  Reading reading;
   std::string line;
   for (long lineNumber = 1;; ++lineNumber) {
     if (out.writeError() != 0) return Next::kOutputFailed;
     switch (lines.nextLine(line)) {
       case LineSource::Next::kLine:
         break;
-      case LineSource::Next::kEnd:
-        return Next::kGoOn;
+      case LineSource::Next::kEnd: {
+        long start = 0;
+        if (reading.splitter.finish(start)) return Next::kGoOn;
+        keepWhatRan(reading);
+        return refuse(Position{nullptr, &name, start}, std::string(kUnfinishedStatement));
+      }
       case LineSource::Next::kStopped:
+        keepWhatRan(reading);
         return stopped();
       case LineSource::Next::kFailed:
+        keepWhatRan(reading);
         return refuse(where, "cannot read " + name + ": " + std::strerror(lines.readError()));
+      case LineSource::Next::kDropped:
+        // Only a prompt drops a statement.
+        break;
     }
-    switch (Next next = carryOut(line, Position{nullptr, &name, lineNumber}, depth)) {
+    const Next next = takeLine(reading, line, Position{nullptr, &name, lineNumber}, depth);
+    // The file may end here, inside a statement begun on this line.
+    if (next != Next::kGoOn) keepWhatRan(reading);
+    switch (next) {
       case Next::kGoOn:
         break;
       case Next::kExit:

@@ -1,22 +1,36 @@
-// Execute mode: each line the session reads is logged and then carried out
-// by a Database. Statements go to Database::executeUnlogged, commands (a
-// first character ".") to runShellCommand; SHOW's relation is printed as the
-// current .mode says, on standard output or where .output and .once send it
-// (shell/PrintTarget.h), with its time after it under .timer, and each
-// refusal on standard
-// error as "FILE:LINE: Error: ..." ("-" for standard input, nothing before
-// "Error:" for a line typed at a terminal), a command's warnings likewise as
-// "FILE:LINE: warning: ...". `.read FILE` runs FILE's lines
-// unlogged, up to kDeepestRead files deep, errors naming FILE and its line;
-// an EXIT inside it ends that file only. At a prompt, Ctrl-C refuses the
-// statement or command that runs as "interrupted", ends a .read and the
-// files that read it, and the prompt comes back, also under --bail; any other
-// stop signal, or any at all when the lines are not typed, stops the line
-// that runs and ends the session.
+// Execute mode: the lines the session reads are split into statements and
+// shell commands (grammar/StatementSplitter.h) and carried out by a
+// Database. Statements go to Database::execute, commands (a line whose first
+// non-blank character is ".", where a statement would begin) to
+// runShellCommand; SHOW's relation is printed as the current .mode says, on
+// standard output or where .output and .once send it (shell/PrintTarget.h),
+// with its time after it under .timer, and each refusal on standard error as
+// "FILE:LINE: Error: ..." (LINE the line where the statement begins, "-" for
+// standard input, nothing before "Error:" for a line typed at a terminal), a
+// command's warnings likewise as "FILE:LINE: warning: ...". A statement left
+// unfinished at the end of an input, or of a file that .read runs, is
+// refused there. `.read FILE` runs FILE's lines, up to kDeepestRead files
+// deep, errors naming FILE and its line; an EXIT inside it ends that file
+// only. At a prompt, Ctrl-C refuses the statement or command that runs as
+// "interrupted", ends a .read and the files that read it, and the prompt
+// comes back, also under --bail; Ctrl-C at the prompt for more drops the
+// unfinished statement. Any other stop signal, or any at all when the lines
+// are not typed, stops the line that runs and ends the session.
+//
+// The session's log gets each line read, in place of a .read line the lines
+// it ran (up to an EXIT in the file, which ends it, and without a statement
+// left unfinished at its end). The lines of a statement that is not finished
+// yet are held back until it is, so that a statement dropped or left
+// unfinished never reaches the log: of its first line only what came before
+// it, which ran, is logged then.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "grammar/StatementSplitter.h"
 #include "shell/PrintTarget.h"
 #include "shell/Session.h"
 #include "shell/ShellCommands.h"
@@ -38,9 +52,16 @@ class ExecutedLines : public LineHandler {
   ExecutedLines(Database& database, ShellOutput& output, bool stopAtFailure, bool prompting);
 
   Outcome handle(std::string line, const InputFile& input, long lineNumber) override;
+  bool continuesStatement() const override { return typed.splitter.inStatement(); }
+  void dropUnfinished() override;
+  Outcome endOfInput(const InputFile& input) override;
 
   // Whether any line so far was refused, in any file.
   bool anyFailed() const { return failed; }
+
+  // At the end of the session: logs what ran of a line held back for a
+  // statement left unfinished (the part before that statement).
+  void endSession();
 
   // At the end of the session: writes the file that .output named, if any.
   // False, with the reason on standard error, when it could not be written.
@@ -57,10 +78,30 @@ class ExecutedLines : public LineHandler {
     long number;
   };
 
-  // Carries out `line`, read at `where`, inside `depth` files of .read.
-  Next carryOut(const std::string& line, Position where, int depth);
+  // The lines of one input, or of one file that .read runs, as they come.
+  struct Reading {
+    StatementSplitter splitter;
+    std::vector<InputPiece> pieces;
+    // The lines of the unfinished statement, held back from the log until
+    // it is finished; it begins at byte heldStart of the first.
+    std::vector<std::string> held;
+    std::size_t heldStart = 0;
+  };
+
+  // Splits `line`, read at `where` inside `depth` files of .read, logs it
+  // and carries out the statements or the command it completes.
+  Next takeLine(Reading& reading, const std::string& line, Position where, int depth);
+  // Logs what `line` holds of `reading`'s statements, before they run, or
+  // holds it back.
+  void logStatementLine(Reading& reading, const std::string& line, long number, int depth);
+  // The unfinished statement of `reading` goes: what came before it on its
+  // first line is logged.
+  void keepWhatRan(Reading& reading);
+  // Carries out `piece`, which begins at `where`, inside `depth` files of
+  // .read.
+  Next carryOut(const InputPiece& piece, Position where, int depth);
   Next carryOutCommand(const std::string& line, Position where, int depth);
-  Next carryOutStatement(const std::string& line, Position where);
+  Next carryOutStatement(std::string_view statement, Position where);
   // Runs the lines of the file `name`, named by a .read at `where`.
   Next readFile(const std::string& name, Position where, int depth);
   // What a stop signal that ended a .read means: at the prompt a SIGINT ends
@@ -79,6 +120,8 @@ class ExecutedLines : public LineHandler {
   bool failed = false;
   ShellSettings settings;
   PrintTarget printed;
+  // The lines of the session's inputs.
+  Reading typed;
 };
 
 }  // namespace minidb::shell

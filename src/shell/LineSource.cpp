@@ -54,13 +54,14 @@ LineSource::Next TerminalLines::nextLine(std::string& line) {
     takeBackInterrupt();
     line.clear();
     std::cout << '\n';
+    if (continuing) return Next::kDropped;
     showPrompt();
   }
 }
 
 void TerminalLines::showPrompt() {
   if (output.isLineOpen()) std::cout << '\n';
-  std::cout << kPrompt;
+  std::cout << prompt();
   output.flush();
   // The user's Enter will end the prompt's line.
   output.lineEnded();

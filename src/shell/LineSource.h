@@ -11,13 +11,16 @@
 
 namespace minidb::shell {
 
-// What someone typing at a terminal is prompted with.
+// What someone typing at a terminal is prompted with, and, while a statement
+// is unfinished, prompted for more with.
 inline constexpr const char* kPrompt = "minidb> ";
+inline constexpr const char* kContinuationPrompt = "   ...> ";
 
 class LineSource {
  public:
   enum class Next {
     kLine,     // `line` holds the next line
+    kDropped,  // Ctrl-C at the prompt for more: the unfinished statement goes
     kEnd,      // the input has ended
     kStopped,  // a stop signal ended the reading
     kFailed,   // reading failed: see readError()
@@ -28,12 +31,22 @@ class LineSource {
   // Puts the next line, without its line end, in `line`.
   virtual Next nextLine(std::string& line) = 0;
 
+  // Whether the next line is to go on with an unfinished statement: a
+  // prompt then asks for more.
+  void askForMore(bool more) { continuing = more; }
+
   // The errno of a failed read, 0 while none has failed.
   virtual int readError() const = 0;
 
   // Leaves what has not been read as lines to whoever reads the input next,
   // where the input allows it.
   virtual void giveBackUnread() = 0;
+
+ protected:
+  // The prompt for the next line.
+  const char* prompt() const { return continuing ? kContinuationPrompt : kPrompt; }
+
+  bool continuing = false;
 };
 
 // The lines of a file or a pipe. A stop signal ends the reading before the
@@ -50,9 +63,11 @@ class ScriptLines : public LineSource {
   LineReader reader;
 };
 
-// The lines typed at a terminal, each after the prompt "minidb> " on a fresh
-// line of `output`. SIGINT (Ctrl-C) drops the line being typed and prompts
-// again; the other stop signals end the reading. The end of input typed at
+// The lines typed at a terminal, each after the prompt "minidb> " (or
+// "   ...> " for more) on a fresh line of `output`. SIGINT (Ctrl-C) drops the
+// line being typed and prompts again, and at the prompt for more drops the
+// unfinished statement too (kDropped); the other stop signals end the
+// reading. The end of input typed at
 // the prompt ends the prompt's line.
 class TerminalLines : public LineSource {
  public:

@@ -39,11 +39,17 @@ InputEnd readLines(const InputFile& input, LineSource& source, LineHandler& hand
     if (flushBeforeReading) output.flush();
     if (output.writeError() != 0) return InputEnd::kOutputFailed;
     ++lineNumber;
+    source.askForMore(handler.continuesStatement());
     switch (source.nextLine(line)) {
       case LineSource::Next::kLine:
         break;
+      case LineSource::Next::kDropped:
+        handler.dropUnfinished();
+        --lineNumber;
+        continue;
       case LineSource::Next::kEnd:
-        return InputEnd::kExhausted;
+        return handler.endOfInput(input) == LineHandler::Outcome::kEnd ? InputEnd::kExit
+                                                                       : InputEnd::kExhausted;
       case LineSource::Next::kStopped:
         return InputEnd::kStopped;
       case LineSource::Next::kFailed:

@@ -39,14 +39,21 @@ class LineHandler {
   // Handles `line`, the `lineNumber`th line of `input` (counted from 1). May
   // throw std::bad_alloc, which ends the session as kOutOfMemory.
   virtual Outcome handle(std::string line, const InputFile& input, long lineNumber) = 0;
+
+  // Whether the next line goes on with a statement begun before: the prompt
+  // then asks for more.
+  virtual bool continuesStatement() const { return false; }
+  // Ctrl-C at the prompt for more: the unfinished statement is dropped.
+  virtual void dropUnfinished() {}
+  // `input` has ended (kGoOn or kEnd only).
+  virtual Outcome endOfInput(const InputFile& /*input*/) { return Outcome::kGoOn; }
 };
 
-// Hands each line of `inputs`, in order, to `handler`, and stops when it
-// says so, at the end of the last input, or at the first of the other ends
-// above. With `prompt`, standard input is read as a
-// terminal at which someone types (openTerminalLines in EditedLines.h). A failed
-// read and exhausted memory are reported on standard error, after what was
-// printed, with the input's name and for memory the line's number; a failed
+// Hands each line of `inputs`, in order, to `handler` (and the end of each
+// input), and stops when it says so, at the end of the last input, or at the first of the other
+// ends above. With `prompt`, standard input is read as a terminal at which someone types
+// (openTerminalLines in EditedLines.h). A failed read and exhausted memory are reported on standard
+// error, after what was printed, with the input's name and for memory the line's number; a failed
 // write is left to the caller, whose output comes last.
 SessionEnd runInputs(const std::vector<InputFile>& inputs, LineHandler& handler,
                      ShellOutput& output, bool prompt);

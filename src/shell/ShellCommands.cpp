@@ -26,7 +26,7 @@ namespace {
 
 // The statements' forms and the operators, from the grammar's tables.
 std::string statementsHelp() {
-  std::string text = "Statements, one per line, ended by \";\":\n";
+  std::string text = "Statements, each ended by \";\" (over lines, or several to a line):\n";
   for (const StatementKeyword& statement : kStatementKeywords) {
     for (std::string_view form : statement.forms) {
       if (form.empty()) continue;

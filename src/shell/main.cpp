@@ -52,6 +52,7 @@ Outcome execute(const std::vector<minidb::shell::InputFile>& inputs,
   minidb::Database database;
   minidb::shell::ExecutedLines lines(database, output, bail, interactive);
   minidb::shell::SessionEnd end = runInputs(inputs, lines, output, interactive);
+  lines.endSession();
   bool printed = lines.closeOutput();
   output.flush();
   std::string reason;

@@ -53,9 +53,6 @@ class DatabaseTest : public ::testing::Test {
 TEST_F(DatabaseTest, StatementsCarriedOut) {
   runAll({
       {kAnimals, ""},
-      {"", ""},
-      {"   ", ""},
-      {"-- a comment ; with anything \"in it", ""},
       {"INSERT INTO animals VALUES FROM ( Joe , cat , 4 ) ;", ""},
       {"INSERT INTO animals VALUES FROM ( Rex dog +011 ) ;", ""},  // commas are optional
       {"INSERT INTO animals VALUES FROM ( \"New York\" , \"\" , -0 ) ;", ""},
@@ -172,8 +169,9 @@ TEST_F(DatabaseTest, ExitEndsTheSessionEvenWhenRefused) {
   for (const Case& c : std::vector<Case>{{"EXIT ;", true, true},
                                          {"  EXIT   ; ", true, true},
                                          {"EXIT now ;", false, true},
-                                         {"EXIT", false, false},
-                                         {"EXIT;", false, false},
+                                         {"EXIT", false, true},
+                                         {"EXIT;", true, true},
+                                         {"EXIT\n;", true, true},
                                          {"SHOW EXIT ;", false, false}}) {
     const ExecuteResult result = database.execute(c.line);
     EXPECT_EQ(result.succeeded, c.succeeded) << c.line;
@@ -344,73 +342,37 @@ TEST_F(DatabaseTest, AddRelation) {
             "the attributes of t hold different numbers of values");
 }
 
-TEST_F(DatabaseTest, TheLogHoldsEveryLineAndIsSaved) {
+TEST_F(DatabaseTest, TheLogHoldsTheLinesHandedToItAndIsSaved) {
   testing::TemporaryDirectory directory;
-  database.execute(kAnimals);
-  database.execute("INSERT INTO dogs VALUES FROM ( 1 ) ;");  // refused, logged all the same
-  database.executeUnlogged("INSERT INTO animals VALUES FROM ( Joe , cat , 4 ) ;");
-  database.log(".tables");
+  for (const std::string& line :
+       {kAnimals, std::string("INSERT INTO dogs VALUES FROM ( 1 ) ;"), std::string(".tables")}) {
+    database.log(line);
+  }
+  // execute logs nothing.
+  EXPECT_EQ(run("INSERT INTO animals VALUES FROM ( Joe , cat , 4 ) ;"),
+            "no relation named animals");
   std::string reason;
   ASSERT_TRUE(database.saveLog((directory / "savefile.txt").string(), reason)) << reason;
   EXPECT_EQ(testing::readFile(directory / "savefile.txt"),
             kAnimals + "\nINSERT INTO dogs VALUES FROM ( 1 ) ;\n.tables\n");
-  EXPECT_EQ(tuples("animals"), (Tuples{{"Joe", "cat", "4"}}));
   EXPECT_FALSE(database.saveLog((directory / "missing" / "savefile.txt").string(), reason));
   EXPECT_EQ(reason, "No such file or directory");
 }
 
-// The saved log is read back line by line, as the shell reads a script: a
-// line that would not come back the same is refused, or carried out, without
-// being logged, and what is logged replays into the same catalog.
-TEST_F(DatabaseTest, TheLogHoldsOnlyLinesThatAReplayReadsTheSame) {
-  const std::string kLineBreak =
-      "a statement is one line and cannot hold a line break (\"\\n\" or \"\\r\")";
-  struct Case {
-    std::string line;
-    std::string error;
-    bool logged;
-  };
-  const std::vector<Case> cases = {
-      {kAnimals, "", true},
-      {"INSERT INTO animals VALUES FROM ( Joe , cat , 4 ) ;\nDELETE FROM animals ;", kLineBreak,
-       false},
-      {"DELETE FROM animals ;\r", kLineBreak, false},
-      {"DELETE FROM animals ;\r\n", kLineBreak, false},
-      {"DELETE\rFROM animals ;", kLineBreak, false},
-      {"\n", kLineBreak, false},
-      {"INSERT INTO animals VALUES FROM ( Rex , dog , 2 ) ;", "", true},
-      {".tables", "unknown statement \".tables\" at token 1", false},
-      {". DELETE FROM animals ;", "unknown statement \".\" at token 1", false},
-      // With a blank first the shell too reads a statement.
-      {" .tables", "unknown statement \".tables\" at token 1", true},
-      {std::string("-- a NUL \0 byte", 16), "", true},
-      {"", "", true},
-      {"INSERT INTO dogs VALUES FROM ( 1 ) ;", "no relation named dogs", true},
-  };
-  std::string log;
-  for (const Case& c : cases) {
-    EXPECT_EQ(run(c.line), c.error) << c.line;
-    if (c.logged) log += c.line + "\n";
-  }
-  EXPECT_TRUE(database.execute("EXIT ;\n").exit);
-  EXPECT_EQ(tuples("animals"), (Tuples{{"Rex", "dog", "2"}}));
-
-  testing::TemporaryDirectory directory;
-  std::string reason;
-  ASSERT_TRUE(database.saveLog((directory / "log.txt").string(), reason)) << reason;
-  const std::string saved = testing::readFile(directory / "log.txt");
-  EXPECT_EQ(saved, log);
-  // Replayed a line at a time into a new database, whose own log comes out
-  // the same.
-  Database replay;
-  for (std::size_t start = 0, end; start < saved.size(); start = end + 1) {
-    end = saved.find('\n', start);
-    replay.execute(saved.substr(start, end - start));
-  }
-  ASSERT_TRUE(replay.saveLog((directory / "replayed.txt").string(), reason)) << reason;
-  EXPECT_EQ(testing::readFile(directory / "replayed.txt"), saved);
-  ASSERT_NE(replay.findRelation("animals"), nullptr);
-  EXPECT_EQ(tuplesOf(*replay.findRelation("animals")), tuples("animals"));
+// execute takes the text of one statement, over as many lines as it runs,
+// and refuses text that holds none or several.
+TEST_F(DatabaseTest, ExecuteTakesTheTextOfOneStatement) {
+  runAll({
+      {kAnimals, ""},
+      {"INSERT INTO animals\r\n  VALUES FROM (Joe,cat, -- the kind\n 4);", ""},
+      {"INSERT INTO animals VALUES FROM ( Ann , cat , 3 ) ;\nDELETE FROM animals ;",
+       "more than one statement: another begins at token 14 with \"DELETE\""},
+      {"", "the text holds no statement"},
+      {"  -- only a comment ; \"\n\t", "the text holds no statement"},
+      {".tables", "unknown statement \".tables\" at token 1"},
+      {"DELETE FROM animals WHERE ( name \"Joe\n\" = ) ;", "line break inside quotes at token 7"},
+  });
+  EXPECT_EQ(tuples("animals"), (Tuples{{"Joe", "cat", "4"}}));
 }
 
 }  // namespace

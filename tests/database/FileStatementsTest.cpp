@@ -26,9 +26,11 @@ using testing::tuplesOf;
 
 class FileStatementsTest : public ::testing::Test {
  protected:
-  // The error of `line`, or "" when it succeeded.
+  // The error of `line`, logged as the shell logs it, or "" when it
+  // succeeded.
   std::string run(const std::string& line) {
     handed += line + "\n";
+    database.log(line);
     ExecuteResult result = database.execute(line);
     return result.succeeded ? "" : result.error;
   }
@@ -52,7 +54,7 @@ class FileStatementsTest : public ::testing::Test {
   bool made = std::filesystem::create_directory(work);
   testing::WorkingDirectory inWork{work};
   Database database;
-  // The lines run has handed to the database.
+  // The lines run has logged.
   std::string handed;
 };
 

@@ -88,7 +88,7 @@ TEST(OutOfMemoryTest, AFailedStatementChangesNothing) {
   for (const std::string& statement : statements) {
     Database reference;
     setUp(reference);
-    const ExecuteResult expected = reference.executeUnlogged(statement);
+    const ExecuteResult expected = reference.execute(statement);
     const Catalog after = catalogOf(reference);
     int failures = 0;
     for (long allocation = 0;; ++allocation) {
@@ -96,7 +96,7 @@ TEST(OutOfMemoryTest, AFailedStatementChangesNothing) {
       setUp(database);
       const Catalog before = catalogOf(database);
       failAt = allocation;
-      const ExecuteResult result = database.executeUnlogged(statement);
+      const ExecuteResult result = database.execute(statement);
       const bool failed = failAt == -1;
       failAt = -1;
       if (!failed) {
@@ -118,14 +118,13 @@ TEST(OutOfMemoryTest, AFailedStatementChangesNothing) {
       ASSERT_EQ(catalogOf(database), before) << statement << ", allocation " << allocation;
       // The indexes are in step: the statement now does what it does on a
       // database that never failed, and every key of t is still held.
-      const ExecuteResult again = database.executeUnlogged(statement);
+      const ExecuteResult again = database.execute(statement);
       EXPECT_EQ(again.succeeded, expected.succeeded) << statement << ", allocation " << allocation;
       EXPECT_EQ(catalogOf(database), after) << statement << ", allocation " << allocation;
       if (const Relation* t = database.findRelation("t")) {
         for (const auto& tuple : tuplesOf(*t)) {
           EXPECT_EQ(
-              database.executeUnlogged("INSERT INTO t VALUES FROM ( " + tuple[0] + " , z , 0 ) ;")
-                  .error,
+              database.execute("INSERT INTO t VALUES FROM ( " + tuple[0] + " , z , 0 ) ;").error,
               "t already holds the key id = " + tuple[0])
               << statement << ", allocation " << allocation;
         }

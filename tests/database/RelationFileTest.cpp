@@ -56,7 +56,7 @@ TEST(RelationFileTest, QuotesEveryValueThatWouldNotReadBackAsItself) {
   } cases[] = {
       {"plain", "plain"},
       {"-5", "-5"},
-      {"--x", "--x"},
+      {"--x", "\"--x\""},
       {"back\\slash", "back\\slash"},
       {"", "\"\""},
       {" ", "\" \""},

@@ -120,6 +120,14 @@ TEST(ExpressionReaderTest, RefusesWhatIsNotAnExpressionNamingTheToken) {
       {"PROJECT ( a r", "expected an attribute name at token 6, found \";\""},
       {"RENAME ( a \"b\" ) r", "expected a name at token 5, found the quoted value \"b\""},
       {"RENAME ( SELECT ) r", "\"SELECT\" is not a valid name at token 4"},
+      // A keyword in another case, an operator without blanks.
+      {"a union b", "expected " + anOperator() +
+                        " at token 3, found \"union\": keywords are upper "
+                        "case (UNION)"},
+      {"select ( a 1 = ) r", "expected " + anOperator() + " at token 3, found \"(\""},
+      {"SELECT ( kind cat = years>=4 ) t",
+       "expected an operand at token 8, found \")\": put blanks around the operator in "
+       "\"years>=4\" (years >= 4)"},
   };
   for (const Case& c : cases) {
     Expression expression;

@@ -127,24 +127,37 @@ TEST(StatementReader, ReadsEachStatement) {
       {"CLOSE t ;", "CLOSE t"},
       {"EXIT ;", "EXIT"},
       {"\tEXIT\t;\t", "EXIT"},
+      // Punctuation touching words and quotes, a statement over lines,
+      // comments anywhere.
+      {"SHOW t;", "SHOW t"},
+      {"EXIT;", "EXIT"},
+      {"CREATE TABLE t (a VARCHAR ( 20 ),b INTEGER,c VARCHAR(3)) PRIMARY KEY(a);",
+       "CREATE t ( a:VARCHAR20 b:INTEGER c:VARCHAR3 ) KEY a"},
+      {"INSERT INTO t VALUES FROM (1,\"a b\",x);", "INSERT t (1|\"a b\"|x)"},
+      {"INSERT INTO t VALUES FROM ( a--b , \"--x\" , -1 ) ;", "INSERT t (a--b|\"--x\"|-1)"},
+      {"SHOW -- all of it ; \"really\"\n  t\n\n;", "SHOW t"},
+      {"SHOW t ; -- and no more", "SHOW t"},
+      {"-- only a comment\n\n  -- and another", "comment"},
   });
 }
 
 TEST(StatementReader, RefusesWhatIsNotAStatement) {
   expectReads({
       {"FOO bar ;", "error: unknown statement \"FOO\" at token 1"},
-      {"insert INTO t VALUES FROM ( 1 ) ;", "error: unknown statement \"insert\" at token 1"},
+      {"insert INTO t VALUES FROM ( 1 ) ;",
+       "error: unknown statement \"insert\": keywords are upper case (INSERT)"},
       {"\"SHOW\" t ;", "error: unknown statement the quoted value \"SHOW\" at token 1"},
-      {"SHOW t", "error: expected \";\" at the end of the line"},
-      {"EXIT", "error: expected \";\" at the end of the line"},
-      {"SHOW t \";\"", "error: expected \";\" at the end of the line"},
+      {"SHOW t", "error: expected \";\" at the end of the statement"},
+      {"EXIT", "error: expected \";\" at the end of the statement"},
+      {"SHOW t \";\"", "error: expected \";\" at the end of the statement"},
       {"SHOW a \"unclosed ;", "error: unclosed quote at token 3"},
       // Tokens left over before the ";".
       {"DROP TABLE t u ;", "error: expected \";\" at token 4, found \"u\""},
-      {"SAVE t ; u ;", "error: expected the end of the line at token 4, found \"u\""},
+      {"SAVE t ; u ;", "error: more than one statement: another begins at token 4 with \"u\""},
       {"INSERT INTO t VALUES FROM ( 1 ) 2 ;", "error: expected \";\" at token 9, found \"2\""},
       {"DELETE FROM t where ( a 1 = ) ;",
-       "error: expected \"WHERE\" or \";\" at token 4, found \"where\""},
+       "error: expected \"WHERE\" or \";\" at token 4, found \"where\": keywords are upper case "
+       "(WHERE)"},
       {"CREATE TABLE t ( a INTEGER ) KEY ( a ) ;",
        "error: expected \"PRIMARY KEY\" or \";\" at token 8, found \"KEY\""},
       {"CREATE TABLE t ( a INTEGER ) PRIMARY ( a ) ;",
@@ -185,6 +198,33 @@ TEST(StatementReader, RefusesWhatIsNotAStatement) {
       {"x <- ;", "error: expected a relation expression at token 3, found \";\""},
       {"OPEN ;", "error: expected a relation name at token 2, found \";\""},
       {"DROP t ;", "error: expected \"TABLE\" at token 2, found \"t\""},
+      // Tokens are counted from the statement's first, over its lines.
+      {"DELETE\nFROM t -- where?\nWHERE ( a ) ;",
+       "error: expected an operand at token 7, found \")\""},
+      {"SHOW t ;\nSHOW u ;",
+       "error: more than one statement: another begins at token 4 with \"SHOW\""},
+  });
+}
+
+// A keyword typed in another case, and an operator typed without blanks
+// around it, are errors that say so (in expressions too: ExpressionReaderTest).
+TEST(StatementReader, ErrorsTeachKeywordsAndOperators) {
+  expectReads({
+      {"show t ;", "error: unknown statement \"show\": keywords are upper case (SHOW)"},
+      {"Exit ;", "error: unknown statement \"Exit\": keywords are upper case (EXIT)"},
+      {"INSERT into t VALUES FROM ( 1 ) ;",
+       "error: expected \"INTO\" at token 2, found \"into\": keywords are upper case (INTO)"},
+      {"DELETE FROM t WHERE ( years>4 ) ;",
+       "error: expected an operand at token 7, found \")\": put blanks around the operator in "
+       "\"years>4\" (years > 4)"},
+      {"DELETE FROM t WHERE ( years >4 ) ;",
+       "error: expected an operator at token 8, found \")\": put blanks around the operator in "
+       "\">4\" (> 4)"},
+      {"UPDATE t SET ( years=4 ) ;",
+       "error: \"years=4\" is not a valid name at token 5: put blanks around the operator in "
+       "\"years=4\" (years = 4)"},
+      // An operator inside a value that reads is a value.
+      {"DELETE FROM t WHERE ( a x=y = ) ;", "DELETE t WHERE [a = x=y]"},
   });
 }
 
@@ -212,11 +252,13 @@ TEST(StatementReader, RefusesBadNamesAndTypes) {
       {"CREATE TABLE t ( a FLOAT ) ;",
        "error: unknown type \"FLOAT\" at token 6: the types are INTEGER and VARCHAR(n)"},
       {"CREATE TABLE t ( a CHAR(5) ) ;",
-       "error: unknown type \"CHAR(5)\" at token 6: the types are INTEGER and VARCHAR(n)"},
-      {"CREATE TABLE t ( a VARCHAR(5)x ) ;",
-       "error: unknown type \"VARCHAR(5)x\" at token 6: the types are INTEGER and VARCHAR(n)"},
+       "error: unknown type \"CHAR\" at token 6: the types are INTEGER and VARCHAR(n)"},
+      // VARCHAR(5) is a type of its own, x the next attribute's name.
+      {"CREATE TABLE t ( a VARCHAR(5)x ) ;", "error: expected a type at token 11, found \")\""},
       {"CREATE TABLE t ( a integer ) ;",
-       "error: unknown type \"integer\" at token 6: the types are INTEGER and VARCHAR(n)"},
+       "error: unknown type \"integer\" at token 6: keywords are upper case (INTEGER)"},
+      {"CREATE TABLE t ( a varchar(5) ) ;",
+       "error: unknown type \"varchar\" at token 6: keywords are upper case (VARCHAR)"},
       {"CREATE TABLE t ( a \"INTEGER\" ) ;",
        "error: expected a type at token 6, found the quoted value \"INTEGER\""},
       {"CREATE TABLE t ( a VARCHAR(5abc) ) ;",
@@ -229,7 +271,9 @@ TEST(StatementReader, RefusesBadNamesAndTypes) {
       {"CREATE TABLE t ( a VARCHAR() ) ;", "error: \"\" is not a size at token 6 (VARCHAR())"},
       {"CREATE TABLE t ( a VARCHAR(2147483648) ) ;",
        "error: \"2147483648\" is not a size at token 6 (VARCHAR(2147483648))"},
-      {"CREATE TABLE t ( a VARCHAR ( 5 ) ) ;",
+      {"CREATE TABLE t ( a VARCHAR ( x ) ) ;",
+       "error: \"x\" is not a size at token 6 (VARCHAR(x))"},
+      {"CREATE TABLE t ( a VARCHAR ( \"5\" ) ) ;",
        "error: unknown type \"VARCHAR\" at token 6: the types are INTEGER and VARCHAR(n)"},
   });
 }
@@ -251,12 +295,23 @@ TEST(StatementReader, ReadingIntoTheSameValueAgainKeepsNothingOfTheLastStatement
 
 // An EXIT line ends the session even when it is refused.
 TEST(StatementReader, ExitWithTokensBetweenIsAnErrorThatStillExits) {
-  for (const char* line : {"EXIT now ;", "EXIT \"unclosed ;"}) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"EXIT now ;", "expected \";\" at token 2, found \"now\""},
+      {"EXIT \"unclosed ;", "unclosed quote at token 2"},
+      {"EXIT ; SHOW t ;", "more than one statement: another begins at token 3 with \"SHOW\""},
+  };
+  for (const auto& c : cases) {
     Statement statement;
     std::string error;
-    EXPECT_FALSE(readStatement(line, statement, error)) << line;
-    EXPECT_TRUE(std::holds_alternative<ExitStatement>(statement)) << line;
-    EXPECT_NE(error.find("expected \";\" at token 2"), std::string::npos) << error;
+    EXPECT_FALSE(readStatement(c.text, statement, error)) << c.text;
+    EXPECT_TRUE(std::holds_alternative<ExitStatement>(statement)) << c.text;
+    EXPECT_EQ(error, c.error);
+    // A refusal that is no EXIT leaves no ExitStatement behind.
+    EXPECT_FALSE(readStatement("SHOW \"unclosed ;", statement, error));
+    EXPECT_FALSE(std::holds_alternative<ExitStatement>(statement)) << c.text;
   }
 }
 
@@ -274,7 +329,7 @@ TEST(StatementReader, NamesAreLettersDigitsAndUnderscoresButNoKeyword) {
   }
 }
 
-TEST(StatementReader, TokensSplitAtWhitespaceWithQuotedValues) {
+TEST(StatementReader, TokensSplitAtWhitespaceAndPunctuationWithQuotedValues) {
   const struct {
     std::string line;
     std::vector<std::string> texts;  // quoted ones in their quotes
@@ -286,6 +341,11 @@ TEST(StatementReader, TokensSplitAtWhitespaceWithQuotedValues) {
       {"\"say \"\"hi\"\"\"", {"\"say \"hi\"\""}, ""},
       {"\"\" \"\"\"\"", {"\"\"", "\"\"\""}, ""},
       {"O\"Brien ab\"", {"O\"Brien", "ab\""}, ""},
+      {"f(a,b);g", {"f", "(", "a", ",", "b", ")", ";", "g"}, ""},
+      {"(\"a b\",\"\")", {"(", "\"a b\"", ",", "\"\"", ")"}, ""},
+      {"a -- b \"c", {"a"}, ""},
+      {"a--b (--c\nd", {"a--b", "(", "d"}, ""},
+      {"x - -y", {"x", "-", "-y"}, ""},
       {"a \"ab\"cd", {}, "text after the closing quote at token 2"},
       {"a b \"open", {}, "unclosed quote at token 3"},
       {"\"open \"\"", {}, "unclosed quote at token 1"},

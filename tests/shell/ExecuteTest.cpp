@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/Database.h"
+#include "grammar/StatementSplitter.h"
 #include "shell/ShellFixture.h"
 
 namespace minidb::testing {
@@ -44,6 +45,43 @@ TEST_F(ShellTest, PrintsWhatShowShowsAndEachRefusalWithItsFileAndLine) {
             "script.txt:7: Error: no relation named dogs\n"
             "script.txt:8: Error: \"four\" is not an INTEGER (attribute years)\n");
   EXPECT_EQ(saveFile(), joinLines(lines));
+}
+
+// Statements as a script holds them: each refusal names the line where its
+// statement begins; the log holds the lines read, but not a statement left
+// unfinished (only what ran before it on its line).
+TEST_F(ShellTest, StatementsRunOverLinesAndShareThemAndErrorsNameTheLineWhereEachBegins) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string errors;
+    std::string log;
+  };
+  const Case cases[] = {
+      {{"CREATE TABLE t (a INTEGER);INSERT INTO t VALUES FROM (1);SHOW u;", "SHOW", "  v", ";"},
+       "script.txt:1: Error: no relation named u\nscript.txt:2: Error: no relation named v\n",
+       ""},
+      {{"INSERT INTO t", "  VALUES FROM ( x ) ;"},
+       "script.txt:1: Error: no relation named t\n",
+       ""},
+      {{"SHOW \"u ;", "SHOW u ;"},
+       "script.txt:1: Error: unclosed quote at token 2\nscript.txt:2: Error: no relation named u\n",
+       ""},
+      {{"show u ;"},
+       "script.txt:1: Error: unknown statement \"show\": keywords are upper case (SHOW)\n",
+       ""},
+      {{"SHOW u ; SHOW", "  u"},
+       "script.txt:1: Error: no relation named u\n"
+       "script.txt:1: Error: the input ends inside a statement\n",
+       "SHOW u ; \n"},
+  };
+  for (const Case& c : cases) {
+    writeScript("script.txt", c.lines);
+    removeSaveFile();
+    ProcessResult shell = run({"script.txt"});
+    EXPECT_EQ(shell.exitStatus, 1) << c.lines.front();
+    EXPECT_EQ(shell.standardError, c.errors) << c.lines.front();
+    EXPECT_EQ(saveFile(), c.log.empty() ? joinLines(c.lines) : c.log) << c.lines.front();
+  }
 }
 
 TEST_F(ShellTest, ExitStatusSaysWhetherAStatementFailedAndBailStopsAtTheFirst) {
@@ -105,11 +143,12 @@ TEST_F(ShellTest, AFailureInAnyFileOfTheRunGivesStatus1) {
 
 TEST_F(ShellTest, ReplayingTheSaveFileRebuildsTheSameTables) {
   writeFile(directory / "owners.csv", "owner,pet\r\nAnn,Joe\r\n\"Lee, B\",Rex\r\n");
-  writeScript("more.txt", {"INSERT INTO animals VALUES FROM ( Tom , cat , 1 ) ;"});
+  // The last statement is unfinished at the end of the file.
+  writeScript("more.txt", {"INSERT INTO animals VALUES FROM ( Tom , cat , 1 ) ;", "SHOW animals"});
   const std::vector<std::string> lines = {
       kCreate,
-      "INSERT INTO animals VALUES FROM ( Joe , cat , 3 ) ;",
-      "INSERT INTO animals VALUES FROM ( Rex , dog , 11 ) ;",
+      "INSERT INTO animals VALUES FROM ( Joe , cat , 3 ) ; INSERT INTO animals",
+      "  VALUES FROM ( Rex , dog , 11 ) ;",
       "INSERT INTO animals VALUES FROM ( Rex , cat , 1 ) ;",
       "UPDATE animals SET ( years = 4 ) WHERE ( name Joe = ) ;",
       ".read more.txt",
@@ -119,9 +158,16 @@ TEST_F(ShellTest, ReplayingTheSaveFileRebuildsTheSameTables) {
       "DROP TABLE gone ;",
   };
   writeScript("script.txt", lines);
-  ASSERT_EQ(run({"script.txt"}).exitStatus, 1);
-  // The lines .read ran are not in the log: its .read line stands for them.
-  ASSERT_EQ(saveFile(), joinLines(lines));
+  ProcessResult shell = run({"script.txt"});
+  ASSERT_EQ(shell.exitStatus, 1);
+  EXPECT_EQ(shell.standardError,
+            "script.txt:4: Error: animals already holds the key name = Rex\n"
+            "more.txt:2: Error: the input ends inside a statement\n");
+  // The lines .read ran stand in place of its line, without the unfinished
+  // statement.
+  std::vector<std::string> logged = lines;
+  logged[5] = "INSERT INTO animals VALUES FROM ( Tom , cat , 1 ) ;";
+  ASSERT_EQ(saveFile(), joinLines(logged));
 
   std::filesystem::rename(directory / "savefile.txt", directory / "replay.txt");
   writeScript("show.txt", {".tables", "SHOW animals ;", "SHOW owners ;"});
@@ -136,21 +182,26 @@ TEST_F(ShellTest, ReplayingTheSaveFileRebuildsTheSameTables) {
             "replay.txt:4: Error: animals already holds the key name = Rex\n");
 }
 
-// A log that the library saved, replayed by the shell: it reads back the
-// lines that were logged, one for one, and only those.
-TEST_F(ShellTest, ReplayingTheLibrarysLogReadsTheLinesItLogged) {
+// A library user that reads its input as the shell does, split into
+// statements and each line logged: the shell replays its saved log into the
+// same tables.
+TEST_F(ShellTest, ReplayingALogTheLibraryKeptRebuildsTheSameTables) {
   Database database;
+  StatementSplitter splitter;
+  std::vector<InputPiece> pieces;
+  long number = 0;
   for (const std::string& line : {
            kCreate,
-           std::string("INSERT INTO animals VALUES FROM ( Joe , cat , 4 ) ;"),
+           std::string("INSERT INTO animals VALUES FROM (Joe,cat,4);"),
+           std::string("INSERT INTO animals"),
            std::string(
-               "INSERT INTO animals VALUES FROM ( Ann , cat , 3 ) ;\nDELETE FROM animals ;"),
-           std::string("DELETE FROM animals ;\r"),
-           std::string(".export animals out.csv"),
-           std::string("INSERT INTO animals VALUES FROM ( Rex , dog , 11 ) ;"),
+               "  VALUES FROM ( Ann , cat , 3 ) ; DELETE FROM animals WHERE ( name Ann = ) ;"),
+           std::string("INSERT INTO animals VALUES FROM ( Rex , dog , 11 ) ; -- the last"),
            std::string("INSERT INTO dogs VALUES FROM ( 1 ) ;"),
        }) {
-    database.execute(line);
+    database.log(line);
+    splitter.addLine(line, ++number, pieces);
+    for (const InputPiece& piece : pieces) database.execute(piece.text);
   }
   std::string reason;
   ASSERT_TRUE(database.saveLog((directory / "log.txt").string(), reason)) << reason;
@@ -159,8 +210,7 @@ TEST_F(ShellTest, ReplayingTheLibrarysLogReadsTheLinesItLogged) {
   writeScript("show.txt", {".tables", "SHOW animals ;"});
   ProcessResult replay = run({"log.txt", "show.txt"});
   EXPECT_EQ(replay.standardOutput, "animals\n" + kAnimals);
-  EXPECT_EQ(replay.standardError, "log.txt:4: Error: no relation named dogs\n");
-  EXPECT_FALSE(std::filesystem::exists(directory / "out.csv"));
+  EXPECT_EQ(replay.standardError, "log.txt:6: Error: no relation named dogs\n");
   EXPECT_EQ(saveFile(), log + ".tables\nSHOW animals ;\n");
 }
 

@@ -84,12 +84,20 @@ const Writer kWriters[] = {
 };
 
 // What a writer writes into a place where nothing stood.
+// The relation r, its statements run and logged as the shell runs and logs
+// its lines.
+void fill(Database& database) {
+  for (const char* line : {"CREATE TABLE r ( a INTEGER ) ;", "INSERT INTO r VALUES FROM ( 7 ) ;"}) {
+    database.log(line);
+    database.execute(line);
+  }
+}
+
 std::string freshContents(const Writer& writer) {
   testing::TemporaryDirectory directory;
   testing::WorkingDirectory inside(directory.path());
   Database database;
-  database.execute("CREATE TABLE r ( a INTEGER ) ;");
-  database.execute("INSERT INTO r VALUES FROM ( 7 ) ;");
+  fill(database);
   std::string error;
   EXPECT_TRUE(writer.write(database, "r.db", error)) << writer.name << ": " << error;
   return testing::readFile(directory / "r.db");
@@ -202,8 +210,7 @@ TEST(FileTargetsTest, EachWriterReplacesOnlyARegularFileAndWritesStreamsStraight
       testing::TemporaryDirectory directory;
       testing::WorkingDirectory inside(directory.path());
       Database database;
-      database.execute("CREATE TABLE r ( a INTEGER ) ;");
-      database.execute("INSERT INTO r VALUES FROM ( 7 ) ;");
+      fill(database);
       if (!target.make(directory.path())) {
         skipped.push_back(std::string(target.what) + ": " + std::strerror(errno));
         continue;

@@ -28,6 +28,9 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
     std::vector<std::string> lines;
     std::string output;
     std::string errors;
+    // A .read is logged as the lines it runs: none when its file does not
+    // open.
+    bool logged = true;
   };
   const Case cases[] = {
       {{".tables"}, "animals\nowners\n", ""},
@@ -58,7 +61,8 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
       {{".read \"my\"file"}, "", "-:6: Error: word 2 goes on after its closing quote\n"},
       {{".read \"my file.txt\""},
        "",
-       "-:6: Error: cannot open my file.txt: No such file or directory\n"},
+       "-:6: Error: cannot open my file.txt: No such file or directory\n",
+       false},
       {{".mode tsv", "SHOW owners ;"}, "owner\tpet\nO\"Neil\tJoe\n", ""},
       {{".mode csv", ".mode table", "SHOW owners ;"},
        " owner  | pet\n--------+-----\n O\"Neil | Joe\n(1 row)\n",
@@ -82,8 +86,8 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
        "",
        "-:6: Error: unknown command \".frobnicate\" (.help lists the commands)\n"},
       {{". tables"}, "", "-:6: Error: unknown command \".\" (.help lists the commands)\n"},
-      // A blank before the "." makes it a statement.
-      {{" .tables"}, "", "-:6: Error: unknown statement \".tables\" at token 1\n"},
+      // Blanks before the "." where a statement would begin.
+      {{" \t.tables"}, "animals\nowners\n", ""},
       {{".export dogs dogs.csv"}, "", "-:6: Error: no relation named dogs\n"},
       {{".import missing.csv dogs"},
        "",
@@ -91,7 +95,8 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
       {{".import missing.csv owners"}, "", "-:6: Error: a relation named owners already exists\n"},
       {{".read missing.txt"},
        "",
-       "-:6: Error: cannot open missing.txt: No such file or directory\n"},
+       "-:6: Error: cannot open missing.txt: No such file or directory\n",
+       false},
       // Cut at the NUL, the name would be "owners.csv".
       {{std::string(".export owners owners.csv\0.txt", 30)},
        "",
@@ -105,6 +110,7 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
     EXPECT_EQ(shell.standardOutput, c.output) << c.lines.front();
     EXPECT_EQ(shell.standardError, c.errors) << c.lines.front();
     EXPECT_EQ(shell.exitStatus, c.errors.empty() ? 0 : 1) << c.lines.front();
+    if (!c.logged) lines.pop_back();
     EXPECT_EQ(saveFile(), joinLines(lines)) << c.lines.front();
   }
   EXPECT_FALSE(std::filesystem::exists(directory / "owners.csv"));
@@ -195,11 +201,14 @@ TEST_F(ShellTest, QuitAndExitEndTheSessionAsExitDoes) {
     EXPECT_EQ(shell.exitStatus, 0) << command;
     EXPECT_EQ(shell.standardOutput, "animals\nowners\n") << command;
     EXPECT_EQ(shell.standardError, "") << command;
+    // The .read is logged as the lines it ran: none, as the command that
+    // ended its file is left out.
+    lines.erase(lines.end() - 3);
     EXPECT_EQ(saveFile(), joinLines(lines)) << command;
   }
 }
 
-TEST_F(ShellTest, ReadRunsAFileUnloggedAndItsErrorsNameThatFile) {
+TEST_F(ShellTest, ReadRunsAFileLoggedInPlaceOfItsLineAndItsErrorsNameThatFile) {
   writeScript("inner.txt", {"INSERT INTO a VALUES FROM ( 1 ) ;", "SHOW b ;", "EXIT ;",
                             "INSERT INTO a VALUES FROM ( 2 ) ;"});
   writeScript("outer.txt",
@@ -212,7 +221,10 @@ TEST_F(ShellTest, ReadRunsAFileUnloggedAndItsErrorsNameThatFile) {
             "inner.txt:2: Error: no relation named b\n"
             "outer.txt:3: Error: no relation named c\n"
             "-:2: Error: no relation named d\n");
-  EXPECT_EQ(saveFile(), ".read outer.txt\nSHOW d ;\n");
+  // Without the EXIT that ended inner.txt and what followed it.
+  EXPECT_EQ(saveFile(),
+            "CREATE TABLE a ( n INTEGER ) ;\nINSERT INTO a VALUES FROM ( 1 ) ;\nSHOW b ;\n"
+            "SHOW c ;\nSHOW a ;\nSHOW d ;\n");
 }
 
 TEST_F(ShellTest, BailStopsInsideARead) {
@@ -221,7 +233,7 @@ TEST_F(ShellTest, BailStopsInsideARead) {
   EXPECT_EQ(shell.exitStatus, 1);
   EXPECT_EQ(shell.standardOutput, "");
   EXPECT_EQ(shell.standardError, "inner.txt:1: Error: no relation named b\n");
-  EXPECT_EQ(saveFile(), ".read inner.txt\n");
+  EXPECT_EQ(saveFile(), "SHOW b ;\n");
 }
 
 TEST_F(ShellTest, ReadGoesSixteenFilesDeepAndNoDeeper) {

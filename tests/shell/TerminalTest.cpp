@@ -33,6 +33,7 @@ constexpr char kEndOfInput = '\x04';  // what Ctrl-D sends
 constexpr char kInterrupt = '\x03';   // what Ctrl-C sends
 constexpr const char* kUpArrow = "\x1b[A";
 constexpr const char* kPrompt = "minidb> ";
+constexpr const char* kContinuationPrompt = "   ...> ";
 // A prompt after the first: the editor redraws a recalled line after "\r"
 // and the prompt, a fresh prompt starts after a line end.
 constexpr const char* kNextPrompt = "\nminidb> ";
@@ -610,6 +611,48 @@ TEST_F(TerminalTest, CtrlCStopsWhatRunsAndThePromptComesBack) {
       // A tenth of a second on an idle machine; the bound leaves room for a
       // busy one.
       EXPECT_LT(took.count(), 1000) << c.typed;
+    }
+  }
+}
+
+TEST_F(TerminalTest, AStatementGoesOnOverLinesAtThePromptForMore) {
+  for (bool editing : {false, true}) {
+    echoing = editing;
+    removeSaveFile();
+    TerminalRun shell = runInTerminal({}, {{kPrompt, "CREATE TABLE a (n INTEGER); SHOW\n"},
+                                           {kContinuationPrompt, "  a\n"},
+                                           {kContinuationPrompt, ";\n"},
+                                           {kNextPrompt, std::string(1, kEndOfInput)}});
+    EXPECT_EQ(shell.exitStatus, 0) << editing;
+    EXPECT_EQ(occurrences(shell.output, kContinuationPrompt), 2) << shell.output;
+    EXPECT_EQ(occurrences(shell.output, " n\r\n---\r\n(0 rows)\r\n") +
+                  occurrences(shell.output, " n\n---\n(0 rows)\n"),
+              1)
+        << shell.output;
+    EXPECT_EQ(saveFile(), "CREATE TABLE a (n INTEGER); SHOW\n  a\n;\n") << editing;
+    if (!editing) {
+      EXPECT_EQ(shell.output, "minidb>    ...>    ...>  n\n---\n(0 rows)\nminidb> \n");
+    }
+  }
+}
+
+TEST_F(TerminalTest, CtrlCAtThePromptForMoreDropsTheUnfinishedStatement) {
+  for (bool editing : {false, true}) {
+    echoing = editing;
+    removeSaveFile();
+    // "t ;" after the Ctrl-C is a statement of its own: the SHOW before it
+    // is gone.
+    TerminalRun shell = runInTerminal({}, {{kPrompt, "SHOW\n"},
+                                           {kContinuationPrompt, {kInterrupt}},
+                                           {kPrompt, "t ;\n"},
+                                           {kNextPrompt, std::string(1, kEndOfInput)}});
+    EXPECT_EQ(shell.exitStatus, 1) << editing;
+    EXPECT_EQ(occurrences(shell.output, "Error: unknown statement \"t\" at token 1"), 1)
+        << shell.output;
+    EXPECT_EQ(saveFile(), "t ;\n") << editing;
+    if (!editing) {
+      EXPECT_EQ(shell.output,
+                "minidb>    ...> \nminidb> Error: unknown statement \"t\" at token 1\nminidb> \n");
     }
   }
 }
