@@ -121,10 +121,10 @@ TEST(ExpressionReaderTest, RefusesWhatIsNotAnExpressionNamingTheToken) {
       {"RENAME ( a \"b\" ) r", "expected a name at token 5, found the quoted value \"b\""},
       {"RENAME ( SELECT ) r", "\"SELECT\" is not a valid name at token 4"},
       // A keyword in another case, an operator without blanks.
-      {"a union b", "expected " + anOperator() +
+      {"a union b", "expected " + testing::anOperator() +
                         " at token 3, found \"union\": keywords are upper "
                         "case (UNION)"},
-      {"select ( a 1 = ) r", "expected " + anOperator() + " at token 3, found \"(\""},
+      {"select ( a 1 = ) r", "expected " + testing::anOperator() + " at token 3, found \"(\""},
       {"SELECT ( kind cat = years>=4 ) t",
        "expected an operand at token 8, found \")\": put blanks around the operator in "
        "\"years>=4\" (years >= 4)"},
