@@ -112,10 +112,10 @@ void runOpen(benchmark::State& state) {
 
 void runExecuteSavedLines(benchmark::State& state) {
   const Relation relation = keyedRelation(static_cast<int>(state.range(0)));
-  // The file's statements without its checksum line.
+  // The file's statements, without its version and checksum lines.
   std::vector<std::string> lines;
   const std::string text = relationFileText(relation);
-  for (std::size_t at = 0; at < text.size();) {
+  for (std::size_t at = text.find('\n') + 1; at < text.size();) {
     std::size_t end = text.find('\n', at);
     lines.push_back(text.substr(at, end - at));
     at = end + 1;

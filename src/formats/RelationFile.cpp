@@ -23,6 +23,11 @@ namespace minidb {
 
 namespace {
 
+// The first line of every file this version writes. A file whose first
+// line begins with kVersionStart but names another version is of a later one.
+constexpr std::string_view kVersionStart = "-- minidb relation file ";
+constexpr std::string_view kVersionLine = "-- minidb relation file 2";
+
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
@@ -40,7 +45,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 // Whether `value` must be quoted to read back as itself.
 bool needsQuotes(std::string_view value) {
   // An unquoted "--" would begin a comment.
-  if (value.empty() || value.starts_with("--")) return true;
+  // Quoted, NULL stays the four-letter text when NULL is a keyword.
+  if (value.empty() || value.starts_with("--") || value == "NULL") return true;
   for (char c : value) {
     if (isBlank(c) || c == '\n' || c == '"' || c == '(' || c == ')' || c == ',' || c == ';') {
       return true;
@@ -124,7 +130,9 @@ std::string createTableText(const Relation& relation, const std::vector<int>& ke
 
 std::string relationFileText(const Relation& relation, const std::vector<int>& keyColumns) {
   const std::vector<Attribute>& attributes = relation.attributeList();
-  std::string out = createTableText(relation, keyColumns);
+  std::string out(kVersionLine);
+  out.push_back('\n');
+  out += createTableText(relation, keyColumns);
   out.push_back('\n');
   const std::string insertStart = "INSERT INTO " + relation.getTableName() + " VALUES FROM (";
   const int rows = relation.getTupleCount();
@@ -193,7 +201,7 @@ bool RelationFileReader::readNextLine(std::string& error) {
   at = end + 1;
   ++lineNumber;
   std::string what;
-  if (readStatement(line, statement, what)) return true;
+  if (readStatement(line, statement, what, !firstVersion)) return true;
   error = lineError(what);
   return false;
 }
@@ -219,7 +227,19 @@ bool RelationFileReader::readCreate(std::string& error) {
     return false;
   }
 
-  if (body.empty()) {
+  if (body.starts_with(kVersionStart)) {
+    const std::size_t end = body.find('\n');
+    if (body.substr(0, end) != kVersionLine) {
+      error = path + " is a relation file of a later version of minidb (" +
+              std::string(body.substr(0, end)) + ")";
+      return false;
+    }
+    at = end + 1;
+    ++lineNumber;
+  } else {
+    firstVersion = true;
+  }
+  if (at >= body.size()) {
     error = damaged("it holds no CREATE TABLE statement");
     return false;
   }

@@ -1,15 +1,21 @@
 // The file of one relation, "r.db": the language's own statements, so that
-// .read runs it as a script, closed by a line that lets a reader tell a
-// complete, unchanged file from a cut or edited one.
+// .read runs it as a script, opened by a line naming the format's version
+// and closed by a line that lets a reader tell a complete, unchanged file
+// from a cut or edited one.
 //
+//   -- minidb relation file 2
 //   CREATE TABLE r ( a INTEGER , b VARCHAR(8) ) PRIMARY KEY ( a ) ;
 //   INSERT INTO r VALUES FROM ( 1 , "New York" ) ;
 //   -- 1 tuple, checksum 0123456789abcdef
 //
 // The last line counts the INSERT lines and holds the FNV-1a 64-bit hash, in
 // hex, of every byte before it. A value is quoted (with "" for a quote) when
-// it would not read back as itself unquoted: when it is empty, begins with
-// "--", holds whitespace or a quote, or holds one of ( ) , ;.
+// it would not read back as itself unquoted: when it is empty, is NULL,
+// begins with "--", holds whitespace or a quote, or holds one of ( ) , ;.
+//
+// A file without the version line was written before it: one statement a
+// line, with no comments, so that a value such as --x is a text; it is read
+// by those rules. A file of a later version is refused.
 //
 // The functions that build a text in memory throw std::bad_alloc when memory
 // runs out, for the Database to turn into its "out of memory" error; those
@@ -97,6 +103,8 @@ class RelationFileReader {
   std::string path;
   std::string name;
   std::string_view body;  // the text before the checksum line
+  // Whether the file predates the version line, and is read by its rules.
+  bool firstVersion = false;
   std::size_t countedTuples = 0;
   std::size_t tuplesRead = 0;
   std::size_t at = 0;  // where the next line of the body starts

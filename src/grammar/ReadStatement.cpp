@@ -94,7 +94,7 @@ bool accepted(const TokenCursor& reader, std::string& error) {
 
 }  // namespace
 
-bool readStatement(std::string_view text, Statement& statement, std::string& error) {
+bool readStatement(std::string_view text, Statement& statement, std::string& error, bool comments) {
   error.clear();
   // An ExitStatement after a refusal says that the text was EXIT.
   if (std::holds_alternative<ExitStatement>(statement)) statement.emplace<CommentStatement>();
@@ -104,7 +104,7 @@ bool readStatement(std::string_view text, Statement& statement, std::string& err
   thread_local std::vector<TokenView> tokens;
   thread_local std::string unquoted;
   thread_local std::string merged;
-  const bool split = splitStatementText(text, tokens, unquoted, error);
+  const bool split = splitStatementText(text, tokens, unquoted, error, comments);
   if (tokens.empty()) {
     statement.emplace<CommentStatement>();
     return true;

@@ -149,7 +149,10 @@ using Statement =
 // unspecified after a refusal, but never an ExitStatement. Reading into the
 // same value statement after statement lets it lend its storage to the
 // next.
-bool readStatement(std::string_view text, Statement& statement, std::string& error);
+//
+// With `comments` false, "--" begins no comment (splitStatementText).
+bool readStatement(std::string_view text, Statement& statement, std::string& error,
+                   bool comments = true);
 
 // Whether `word` is a keyword: one of the statements, the clauses or the
 // expression operators, in upper case.

@@ -85,7 +85,7 @@ bool opensComment(std::string_view text, std::size_t position) {
 }  // namespace
 
 bool splitStatementText(std::string_view text, std::vector<TokenView>& tokens,
-                        std::string& unquoted, std::string& error) {
+                        std::string& unquoted, std::string& error, bool comments) {
   tokens.clear();
   unquoted.clear();
   const std::size_t size = text.size();
@@ -94,7 +94,7 @@ bool splitStatementText(std::string_view text, std::vector<TokenView>& tokens,
   for (;;) {
     while (position < size && classOf(text[position]) == ByteClass::kWhitespace) ++position;
     if (position == size) return true;
-    if (opensComment(text, position)) {
+    if (comments && opensComment(text, position)) {
       position = text.find('\n', position);
       if (position == std::string_view::npos) return true;
       continue;

@@ -59,8 +59,10 @@ bool readTokens(std::string_view text, std::vector<Token>& tokens, std::string& 
 // a quoted one that held "" (which then holds the text with each "" read as
 // one "; its former contents are dropped). After a refusal the token refused
 // stands last in `tokens`, its text not to be relied on.
+// With `comments` false, a token that begins with "--" is a value like any
+// other, as in the files written before comments could stand in a line.
 bool splitStatementText(std::string_view text, std::vector<TokenView>& tokens,
-                        std::string& unquoted, std::string& error);
+                        std::string& unquoted, std::string& error, bool comments = true);
 
 // The tokens of `line` as report mode splits it: at whitespace only, quotes
 // and all.

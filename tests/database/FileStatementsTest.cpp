@@ -110,7 +110,9 @@ TEST_F(FileStatementsTest, SaveAndOpenKeepTheKeyInTheOrderItWasGiven) {
   ASSERT_EQ(run("INSERT INTO trips VALUES FROM ( 1 , OSL , 9 ) ;"), "");
   EXPECT_EQ(database.schema("trips"), create);
   ASSERT_EQ(run("CLOSE trips ;"), "");
-  EXPECT_EQ(fileText("trips.db").substr(0, create.size() + 1), create + "\n");
+  const std::string version = "-- minidb relation file 2\n";
+  EXPECT_EQ(fileText("trips.db").substr(0, version.size() + create.size() + 1),
+            version + create + "\n");
   ASSERT_EQ(run("OPEN trips ;"), "");
   EXPECT_EQ(database.schema("trips"), create);
   EXPECT_EQ(run("INSERT INTO trips VALUES FROM ( 1 , OSL , 4 ) ;"),

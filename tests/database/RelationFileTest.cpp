@@ -70,12 +70,15 @@ TEST(RelationFileTest, QuotesEveryValueThatWouldNotReadBackAsItself) {
       {";", "\";\""},
       {"f(x)", "\"f(x)\""},
       {"a,b", "\"a,b\""},
+      {"NULL", "\"NULL\""},
   };
   for (const auto& c : cases) {
     Relation relation = relationOf("r", {Attribute("v", "VARCHAR(20)", false)}, {{c.value}});
     std::string text = relationFileText(relation);
     std::string expectedStart =
-        "CREATE TABLE r ( v VARCHAR(20) ) ;\nINSERT INTO r VALUES FROM ( " + c.written + " ) ;\n";
+        "-- minidb relation file 2\nCREATE TABLE r ( v VARCHAR(20) ) ;\nINSERT INTO r VALUES FROM "
+        "( " +
+        c.written + " ) ;\n";
     EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart) << c.value;
     std::string error;
     std::optional<Relation> back = relationFromFileText(text, "r.db", "r", error);
@@ -92,7 +95,42 @@ TEST(RelationFileTest, EndsWithTheTupleCountAndAChecksum) {
   EXPECT_EQ(last.size(), 22u + 16u + 1u) << last;
   EXPECT_EQ(text, withChecksum(text.substr(0, lastLine), 9));
   EXPECT_EQ(relationFileText(Relation("r", {Attribute("a", "INTEGER", false)})),
-            withChecksum("CREATE TABLE r ( a INTEGER ) ;\n", 0));
+            withChecksum("-- minidb relation file 2\nCREATE TABLE r ( a INTEGER ) ;\n", 0));
+}
+
+// tests/fixtures/legacy.db was saved before files had their version line,
+// with values that read otherwise since: NULL and --x, which the statements
+// of today read as the missing value and a comment. It opens as it was
+// written, key order included.
+TEST(RelationFileTest, AFileSavedBeforeTheVersionLineOpensByItsOwnRules) {
+  std::string error;
+  std::optional<Relation> legacy =
+      openRelationFile(std::string(MINIDB_FIXTURES_DIR) + "/legacy.db", "legacy", error);
+  ASSERT_TRUE(legacy) << error;
+  EXPECT_EQ(schemaOf(*legacy), schemaOf(relationOf("legacy",
+                                                   {Attribute("name", "VARCHAR(8)", true),
+                                                    Attribute("note", "VARCHAR(12)", true),
+                                                    Attribute("n", "INTEGER", false)},
+                                                   {})));
+  EXPECT_EQ(tuplesOf(*legacy), (std::vector<std::vector<std::string>>{{"NULL", "--x", "1"},
+                                                                      {"a b", "x,y", "-2"},
+                                                                      {"", "say \"hi\"", "3"},
+                                                                      {"O\"Brien", "----", "4"}}));
+  // Saved again, the file has the version line and reads back the same.
+  const std::string text = relationFileText(*legacy);
+  ASSERT_TRUE(text.starts_with("-- minidb relation file 2\n"));
+  std::optional<Relation> again = relationFromFileText(text, "legacy.db", "legacy", error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(tuplesOf(*again), tuplesOf(*legacy));
+}
+
+TEST(RelationFileTest, RefusesAFileOfALaterVersion) {
+  const std::string text =
+      withChecksum("-- minidb relation file 3\nCREATE TABLE r ( a INTEGER ) ;\n", 0);
+  std::string error;
+  EXPECT_FALSE(relationFromFileText(text, "r.db", "r", error));
+  EXPECT_EQ(error,
+            "r.db is a relation file of a later version of minidb (-- minidb relation file 3)");
 }
 
 TEST(RelationFileTest, SaveAndOpenGiveBackTheSameRelation) {
