@@ -68,7 +68,9 @@ bool PrintTarget::writeFile(std::string& error) {
   const std::string file = std::exchange(path, std::string());
   const std::string text = std::exchange(collected, std::string());
   int number = 0;
-  if (replaceFile(file, text, number)) return true;
+  // Into a device or a FIFO (/dev/stdout, a pager's pipe) the text goes
+  // straight through; only a regular file is replaced.
+  if (replaceFile(file, text, number, {WriteTarget::kStream})) return true;
   error = "cannot write " + file + ": " + std::strerror(number);
   return false;
 }

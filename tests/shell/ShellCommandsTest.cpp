@@ -285,6 +285,18 @@ TEST_F(ShellTest, ExportWritesIntoStandardOutputInOrderWithTheRest) {
   EXPECT_EQ(std::filesystem::read_symlink(directory / "out"), "/proc/self/fd/1");
 }
 
+// .output and .once write into what is no regular file rather than replace
+// it: here standard output itself, in order with what the shell prints there.
+TEST_F(ShellTest, OutputAndOnceWriteIntoStandardOutputInOrderWithTheRest) {
+  std::vector<std::string> lines = kCatalog;
+  lines.insert(lines.end(), {".mode tsv", "SHOW owners ;", ".output /dev/stdout", "SHOW owners ;",
+                             ".output", ".once /dev/stdout", "SHOW owners ;", "SHOW owners ;"});
+  ProcessResult shell = run({}, joinLines(lines));
+  EXPECT_EQ(shell.exitStatus, 0) << shell.standardError;
+  const std::string shown = "owner\tpet\nO\"Neil\tJoe\n";
+  EXPECT_EQ(shell.standardOutput, shown + shown + shown + shown);
+}
+
 TEST_F(ShellTest, ImportRefusesMalformedCsvWholeWithTheLineNumber) {
   struct Case {
     std::string csv;
