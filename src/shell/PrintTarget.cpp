@@ -1,9 +1,9 @@
 #include "shell/PrintTarget.h"
 
-#include <cstring>
 #include <iostream>
 #include <utility>
 
+#include "io/FileError.h"
 #include "io/ReplaceFile.h"
 
 namespace minidb::shell {
@@ -71,7 +71,7 @@ bool PrintTarget::writeFile(std::string& error) {
   // Into a device or a FIFO (/dev/stdout, a pager's pipe) the text goes
   // straight through; only a regular file is replaced.
   if (replaceFile(file, text, number, {WriteTarget::kStream})) return true;
-  error = "cannot write " + file + ": " + std::strerror(number);
+  error = "cannot write " + file + ": " + fileErrorText(number);
   return false;
 }
 
