@@ -1,7 +1,7 @@
 // A libFuzzer target for the shell in execute mode: its read loop carries
-// out statements and the commands .help, .tables, .schema, .mode, .import,
-// .export, .dump and .read on one database, as `minidb-shell f0` would,
-// then saves the log; the catalog must then still be sound (SoundCatalog.h).
+// out statements and the commands .help, .tables, .schema, .mode, .headers,
+// .timer, .quit, .exit, .import, .export, .dump and .read on one database, as `minidb-shell f0`
+// would, then saves the log; the catalog must then still be sound (SoundCatalog.h).
 //
 // The input is split at each byte 0x1C (the file separator) into the
 // contents of up to kMostFiles files, named f0, f1, ..., written into the
@@ -34,6 +34,7 @@
 #include "ScratchDirectory.h"
 #include "SoundCatalog.h"
 #include "database/Database.h"
+#include "grammar/Tokens.h"
 #include "shell/ExecutedLines.h"
 #include "shell/InputFile.h"
 #include "shell/Session.h"
@@ -45,8 +46,9 @@ constexpr char kFileSeparator = '\x1c';
 constexpr std::size_t kMostFiles = 4;
 constexpr int kMostReads = 4;
 
-constexpr std::string_view kCommands[] = {".help",   ".tables", ".schema", ".mode",
-                                          ".import", ".export", ".dump",   ".read"};
+constexpr std::string_view kCommands[] = {".help",    ".tables", ".schema", ".mode",
+                                          ".headers", ".timer",  ".quit",   ".exit",
+                                          ".import",  ".export", ".dump",   ".read"};
 
 std::string fileName(std::size_t index) { return "f" + std::to_string(index); }
 
@@ -104,7 +106,12 @@ std::string confined(std::string_view contents, std::size_t file) {
   for (;;) {
     const std::size_t end = contents.find('\n');
     const std::string_view line = contents.substr(0, end);
-    if (line.empty() || line.front() != '.' || isConfined(line, file, reads)) kept.append(line);
+    // A line is a command where its first non-blank character is "."; the
+    // splitter takes one as a command only where a statement would begin,
+    // but checking every such line keeps the confinement simple.
+    const std::size_t first = line.find_first_not_of(minidb::kWhitespace);
+    const bool command = first != std::string_view::npos && line[first] == '.';
+    if (!command || isConfined(line.substr(first), file, reads)) kept.append(line);
     if (end == std::string_view::npos) break;
     kept.push_back('\n');
     contents.remove_prefix(end + 1);
