@@ -146,9 +146,9 @@ std::vector<int> keyColumnsOf(const Relation& relation) {
   return all;
 }
 
-std::string describeValue(const std::string& value) {
-  const bool plain = !value.empty() && value.find_first_of(" \t\"") == std::string::npos;
-  return plain ? value : quoted(value);
+std::string describeValue(std::string_view value) {
+  const bool plain = !value.empty() && value.find_first_of(" \t\"") == std::string_view::npos;
+  return plain ? std::string(value) : quoted(value);
 }
 
 }  // namespace minidb

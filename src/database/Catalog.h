@@ -102,7 +102,7 @@ std::vector<int> keyColumnsOf(const Relation& relation);
 template <typename KeyCell>
 std::string describeKey(const Relation& relation, const KeyIndex& key, KeyCell keyCell);
 
-std::string describeValue(const std::string& value);
+std::string describeValue(std::string_view value);
 
 template <typename KeyCell>
 std::string describeKey(const Relation& relation, const KeyIndex& key, KeyCell keyCell) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iostream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,7 @@ constexpr const char* kNoSuchAttribute =
 constexpr std::size_t kInlineCompareLength = 16;
 
 // Whether `cell` and `value` are the same text, exactly.
-bool sameText(const std::string& cell, const std::string& value) {
+bool sameText(std::string_view cell, std::string_view value) {
   const std::size_t length = value.size();
   if (cell.size() != length) return false;
   if (length > kInlineCompareLength) return cell == value;
@@ -55,7 +56,7 @@ Relation equality(std::string attributeName, std::string value, Relation relatio
 
 std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, int rows) {
   std::vector<int> matching;
-  const std::vector<std::string>& cells = column.cells();
+  const TextCells& cells = column.textCells();
   const int present = std::min(rows, column.getSize());
   for (int row = 0; row < present; ++row) {
     checkInterruptEvery(static_cast<std::size_t>(row));
