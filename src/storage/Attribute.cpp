@@ -147,16 +147,16 @@ void Attribute::setCells(const std::vector<int>& rows, std::string_view cell) {
   for (const int row : targets) bytes += value.size() - old[static_cast<std::size_t>(row)].size();
   auto rewritten = std::make_shared<TextCells>();
   rewritten->reserve(size, bytes);
-  std::size_t next = 0;
-  for (std::size_t row = 0; row < size; ++row) {
-    checkInterruptEvery(row);
-    if (next < targets.size() && static_cast<std::size_t>(targets[next]) == row) {
-      rewritten->push(value);
-      ++next;
-    } else {
-      rewritten->push(old[row]);
-    }
+  // The cells between two targets are copied as one run.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    checkInterruptEvery(i);
+    const auto target = static_cast<std::size_t>(targets[i]);
+    rewritten->pushRange(old, kept, target);
+    rewritten->push(value);
+    kept = target + 1;
   }
+  rewritten->pushRange(old, kept, size);
   values = std::move(rewritten);
 }
 

@@ -57,15 +57,16 @@ void TextCells::pushEmpty(std::size_t count) {
   ends.insert(ends.end(), count, static_cast<std::uint32_t>(bytes.size()));
 }
 
-void TextCells::pushPrefix(const TextCells& source, std::size_t count) {
-  count = std::min(count, source.size());
-  if (count == 0) return;
-  const std::uint32_t sourceEnd = source.ends[count - 1];
-  checkGrowth(sourceEnd);
-  growEnds(count);
-  const auto shift = static_cast<std::uint32_t>(bytes.size());
-  bytes.insert(bytes.end(), source.bytes.begin(), source.bytes.begin() + sourceEnd);
-  for (std::size_t i = 0; i < count; ++i) ends.push_back(source.ends[i] + shift);
+void TextCells::pushRange(const TextCells& source, std::size_t begin, std::size_t end) {
+  end = std::min(end, source.size());
+  if (begin >= end) return;
+  const std::uint32_t sourceBegin = begin == 0 ? 0 : source.ends[begin - 1];
+  const std::uint32_t sourceEnd = source.ends[end - 1];
+  checkGrowth(sourceEnd - sourceBegin);
+  growEnds(end - begin);
+  const auto shift = static_cast<std::uint32_t>(bytes.size()) - sourceBegin;
+  bytes.insert(bytes.end(), source.bytes.begin() + sourceBegin, source.bytes.begin() + sourceEnd);
+  for (std::size_t i = begin; i < end; ++i) ends.push_back(source.ends[i] + shift);
 }
 
 void TextCells::overwrite(std::size_t row, std::string_view cell) noexcept {

@@ -43,8 +43,10 @@ class TextCells {
   void pushRepeated(std::string_view cell, std::size_t count);
   // Appends `count` empty cells.
   void pushEmpty(std::size_t count);
-  // Appends cells 0 .. count - 1 of `source`, which is not this arena.
-  void pushPrefix(const TextCells& source, std::size_t count);
+  // Appends cells `begin` .. `end` - 1 of `source`, which is not this
+  // arena; those beyond its cells are left out.
+  void pushRange(const TextCells& source, std::size_t begin, std::size_t end);
+  void pushPrefix(const TextCells& source, std::size_t count) { pushRange(source, 0, count); }
 
   // Overwrites cell `row` with `cell` of the same length; allocates nothing.
   void overwrite(std::size_t row, std::string_view cell) noexcept;
