@@ -26,7 +26,7 @@ bool coversEveryAttribute(const KeyIndex& key, std::size_t count) {
 // canonical form, and no operation of the algebra changes a cell.
 int firstTooLong(const Attribute& column, ValueType type) {
   if (type.kind != ColumnType::kVarchar) return -1;
-  const TextCells& cells = column.textCells();
+  const ColumnCells& cells = column.columnCells();
   const auto size = static_cast<std::size_t>(type.size);
   for (std::size_t row = 0; row < cells.size(); ++row) {
     checkInterruptEvery(row);
@@ -125,7 +125,7 @@ bool insertRelation(Catalog& catalog, const InsertRelationStatement& statement,
   // the index's slots.
   for (int k = 0; k < relation.getSize(); ++k) {
     checkInterrupt();
-    const TextCells& moved = sources[static_cast<std::size_t>(k)].textCells();
+    const ColumnCells& moved = sources[static_cast<std::size_t>(k)].columnCells();
     relation.attributeAt(k)->makeRoom(count, moved.byteCount());
   }
   key.reserve(relation, count);

@@ -56,7 +56,7 @@ Relation equality(std::string attributeName, std::string value, Relation relatio
 
 std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, int rows) {
   std::vector<int> matching;
-  const TextCells& cells = column.textCells();
+  const ColumnCells& cells = column.columnCells();
   const int present = std::min(rows, column.getSize());
   for (int row = 0; row < present; ++row) {
     checkInterruptEvery(static_cast<std::size_t>(row));

@@ -119,7 +119,7 @@ std::string relationFileText(const Relation& relation) {
   std::size_t estimate = out.size() + 64 + static_cast<std::size_t>(rows) * insertStart.size();
   for (const Attribute& attribute : attributes) {
     estimate +=
-        attribute.textCells().byteCount() + 4 * static_cast<std::size_t>(attribute.getSize());
+        attribute.columnCells().byteCount() + 4 * static_cast<std::size_t>(attribute.getSize());
   }
   out.reserve(estimate);
   for (int row = 0; row < rows; ++row) {

@@ -19,47 +19,25 @@ constexpr const char* kAttributeRule = "-------------\n";
 // cache miss the processor cannot foresee; asking early lets misses overlap.
 constexpr std::size_t kPrefetchDistance = 16;
 
-// Room for `needed` when `capacity` is too small: at least twice `capacity`,
-// so that repeated appends stay linear; 0 when `capacity` suffices.
-std::size_t grownTo(std::size_t needed, std::size_t capacity) {
-  return needed > capacity ? std::max(needed, 2 * capacity) : 0;
-}
-
 }  // namespace
 
-const TextCells& Attribute::noCells() {
-  static const TextCells empty;
+const ColumnCells& Attribute::noCells() {
+  static const ColumnCells empty;
   return empty;
 }
 
 Attribute::Attribute() : Attribute("", "", false) {}
 
 Attribute::Attribute(std::string attributeName, std::string typeText, bool keyFlag)
-    : values(std::make_shared<TextCells>()),
+    : values(std::make_shared<ColumnCells>()),
       name(std::move(attributeName)),
       type(std::move(typeText)),
       key(keyFlag) {}
 
-TextCells& Attribute::ownCells(std::size_t capacity, std::size_t bytes) {
-  if (values && values.use_count() == 1) {
-    values->reserve(capacity, bytes);
-    return *values;
-  }
-  // Shared or moved-from: cells of our own, made large enough at once so
-  // that each byte is copied a single time.
-  auto own = std::make_shared<TextCells>();
-  own->reserve(std::max(capacity, cells().size()), std::max(bytes, cells().byteCount()));
-  own->pushPrefix(cells(), cells().size());
-  values = std::move(own);
+ColumnCells& Attribute::ownCells() {
+  // Shared or moved-from: cells of our own, copied once.
+  if (!values || values.use_count() != 1) values = std::make_shared<ColumnCells>(cells());
   return *values;
-}
-
-TextCells& Attribute::ownCellsWithRoom(std::size_t added, std::size_t bytes) {
-  const TextCells& current = cells();
-  // Cells still shared are copied anyway, so their capacity does not count.
-  const bool owned = values && values.use_count() == 1;
-  return ownCells(grownTo(current.size() + added, owned ? current.cellCapacity() : 0),
-                  grownTo(current.byteCount() + bytes, owned ? current.byteCapacity() : 0));
 }
 
 void Attribute::addCell(std::string cell) { ownCells().push(cell); }
@@ -72,8 +50,7 @@ void Attribute::addRepeatedCell(std::string_view cell, int count) {
     addRepeatedCell(copy, count);
     return;
   }
-  const auto times = static_cast<std::size_t>(count);
-  ownCellsWithRoom(times, times * cell.size()).pushRepeated(cell, times);
+  ownCells().pushRepeated(cell, static_cast<std::size_t>(count));
 }
 
 // In both addCells, holding the source's cells keeps them alive and apart
@@ -82,33 +59,38 @@ void Attribute::addRepeatedCell(std::string_view cell, int count) {
 
 void Attribute::addCells(const Attribute& source, int count) {
   if (count < 1) return;
-  const std::shared_ptr<const TextCells> from = source.values;
-  const TextCells& text = from ? *from : noCells();
-  const std::size_t present = std::min(text.size(), static_cast<std::size_t>(count));
-  const std::size_t bytes =
-      present == 0 ? 0
-                   : static_cast<std::size_t>(text.startOf(present - 1) - text.startOf(0)) +
-                         text[present - 1].size();
-  TextCells& own = ownCellsWithRoom(static_cast<std::size_t>(count), bytes);
-  own.pushPrefix(text, present);
+  const std::shared_ptr<const ColumnCells> from = source.values;
+  const ColumnCells& cells = from ? *from : noCells();
+  const std::size_t present = std::min(cells.size(), static_cast<std::size_t>(count));
+  ColumnCells& own = ownCells();
+  own.followEncodingOf(cells);
+  const std::size_t bytes = cells.empty() ? 0 : cells.byteCount() / cells.size() * present;
+  own.reserveMore(static_cast<std::size_t>(count), bytes);
+  own.pushRange(cells, 0, present);
   own.pushEmpty(static_cast<std::size_t>(count) - present);
 }
 
 void Attribute::addCells(const Attribute& source, const std::vector<int>& rows) {
-  const std::shared_ptr<const TextCells> from = source.values;
-  const TextCells& text = from ? *from : noCells();
+  const std::shared_ptr<const ColumnCells> from = source.values;
+  const ColumnCells& cells = from ? *from : noCells();
+  ColumnCells& own = ownCells();
+  own.followEncodingOf(cells);
   // The gathered cells' bytes are guessed from the source's average cell.
-  const std::size_t guess = text.empty() ? 0 : text.byteCount() / text.size() * rows.size();
-  TextCells& own = ownCellsWithRoom(rows.size(), guess);
-  const auto present = [&text](int row) {
-    return row >= 0 && static_cast<std::size_t>(row) < text.size();
+  const std::size_t guess = cells.empty() ? 0 : cells.byteCount() / cells.size() * rows.size();
+  own.reserveMore(rows.size(), guess);
+  const auto present = [&cells](int row) {
+    return row >= 0 && static_cast<std::size_t>(row) < cells.size();
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     checkInterruptEvery(i);
     if (i + kPrefetchDistance < rows.size() && present(rows[i + kPrefetchDistance])) {
-      __builtin_prefetch(text.startOf(static_cast<std::size_t>(rows[i + kPrefetchDistance])));
+      __builtin_prefetch(cells.startOf(static_cast<std::size_t>(rows[i + kPrefetchDistance])));
     }
-    own.push(present(rows[i]) ? text[static_cast<std::size_t>(rows[i])] : std::string_view());
+    if (present(rows[i])) {
+      own.pushFrom(cells, static_cast<std::size_t>(rows[i]));
+    } else {
+      own.push({});
+    }
   }
 }
 
@@ -120,7 +102,7 @@ void Attribute::removeCell(int index) {
 void Attribute::setCell(int index, std::string cell) { setCells({index}, cell); }
 
 void Attribute::setCells(const std::vector<int>& rows, std::string_view cell) {
-  const std::size_t size = cells().size();
+  const auto size = static_cast<std::size_t>(getSize());
   // The positions to set: increasing and within the cells.
   std::vector<int> targets;
   targets.reserve(rows.size());
@@ -132,32 +114,7 @@ void Attribute::setCells(const std::vector<int>& rows, std::string_view cell) {
   }
   if (targets.empty()) return;
   const std::string copy(cells().holds(cell) ? cell : std::string_view());
-  const std::string_view value = copy.empty() ? cell : std::string_view(copy);
-  const bool sameLengths = std::all_of(targets.begin(), targets.end(), [&](int row) {
-    return cells()[static_cast<std::size_t>(row)].size() == value.size();
-  });
-  if (sameLengths) {
-    TextCells& own = ownCells();
-    for (const int row : targets) own.overwrite(static_cast<std::size_t>(row), value);
-    return;
-  }
-  // Lengths change: the column is written anew, once.
-  const TextCells& old = cells();
-  std::size_t bytes = old.byteCount();
-  for (const int row : targets) bytes += value.size() - old[static_cast<std::size_t>(row)].size();
-  auto rewritten = std::make_shared<TextCells>();
-  rewritten->reserve(size, bytes);
-  // The cells between two targets are copied as one run.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    checkInterruptEvery(i);
-    const auto target = static_cast<std::size_t>(targets[i]);
-    rewritten->pushRange(old, kept, target);
-    rewritten->push(value);
-    kept = target + 1;
-  }
-  rewritten->pushRange(old, kept, size);
-  values = std::move(rewritten);
+  ownCells().setRows(targets, copy.empty() ? cell : std::string_view(copy));
 }
 
 void Attribute::swapCells(Attribute& other) noexcept { values.swap(other.values); }
@@ -171,7 +128,7 @@ void Attribute::removeCells(const std::vector<int>& rows) {
 }
 
 void Attribute::makeRoom(int added, std::size_t bytes) {
-  ownCellsWithRoom(static_cast<std::size_t>(std::max(added, 0)), bytes);
+  ownCells().makeRoom(static_cast<std::size_t>(std::max(added, 0)), bytes);
 }
 
 void Attribute::clearAllValues() {
@@ -179,14 +136,14 @@ void Attribute::clearAllValues() {
   if (values && values.use_count() == 1) {
     values->clear();
   } else {
-    values = std::make_shared<TextCells>();
+    values = std::make_shared<ColumnCells>();
   }
 }
 
 std::string Attribute::operator[](int index) const { return std::string(cellView(index)); }
 
 std::vector<std::string> Attribute::getValues() const {
-  const TextCells& text = cells();
+  const ColumnCells& text = cells();
   std::vector<std::string> copies;
   copies.reserve(text.size());
   for (std::size_t row = 0; row < text.size(); ++row) copies.emplace_back(text[row]);
@@ -195,11 +152,11 @@ std::vector<std::string> Attribute::getValues() const {
 
 void Attribute::reserveCells(int count) {
   if (count <= getSize()) return;
-  const TextCells& text = cells();
+  const ColumnCells& text = cells();
+  const auto added = static_cast<std::size_t>(count - getSize());
   // The bytes are guessed from the average cell so far.
-  const std::size_t bytes =
-      text.empty() ? 0 : text.byteCount() / text.size() * static_cast<std::size_t>(count);
-  ownCells(static_cast<std::size_t>(count), bytes);
+  const std::size_t bytes = text.empty() ? 0 : text.byteCount() / text.size() * added;
+  ownCells().reserveMore(added, bytes);
 }
 
 std::string Attribute::getName() const { return name; }
@@ -221,7 +178,7 @@ int Attribute::getSize() const { return static_cast<int>(cells().size()); }
 
 void Attribute::display() const {
   std::cout << kAttributeRule << name << "\n" << type << "\n\n";
-  const TextCells& text = cells();
+  const ColumnCells& text = cells();
   for (std::size_t row = 0; row < text.size(); ++row) std::cout << text[row] << "\n";
   std::cout << kAttributeRule;
 }

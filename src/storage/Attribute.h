@@ -1,8 +1,9 @@
 // An Attribute is one column of a table: a name, a type text, a primary-key
 // flag and the column's cells, top to bottom. Every cell is a string; numbers
 // are stored as their text. The type text and the key flag are stored and
-// handed back, never interpreted. The cells lie in one arena of bytes
-// (storage/TextCells.h); they are handed out as copies or as views.
+// handed back, never interpreted. The cells are held in the encoding their
+// content calls for (storage/ColumnCells.h); they are handed out as copies
+// or as views.
 //
 // Attributes are values: a copy is independent of its source. Copies share
 // their cells until one of them is changed (copy on write), so copying a
@@ -19,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/ColumnCells.h"
 #include "storage/NameChangeCount.h"
-#include "storage/TextCells.h"
 
 namespace minidb {
 
@@ -91,14 +92,14 @@ class Attribute {
   // The cell at `index`, read in place (empty for an index outside
   // 0 .. getSize() - 1); valid until this attribute is next changed.
   std::string_view cellView(int index) const {
-    const TextCells& text = cells();
+    const ColumnCells& text = cells();
     if (index < 0 || static_cast<std::size_t>(index) >= text.size()) return {};
     return text[static_cast<std::size_t>(index)];
   }
 
-  // The cells themselves, for loops over the whole column; valid until this
-  // attribute is next changed.
-  const TextCells& textCells() const { return values ? *values : noCells(); }
+  // The cells themselves in their encoding, for loops over the whole column;
+  // valid until this attribute is next changed.
+  const ColumnCells& columnCells() const { return values ? *values : noCells(); }
 
   // Asks the processor for the bytes of cell `index`, which must be a cell,
   // ahead of reading them.
@@ -130,20 +131,16 @@ class Attribute {
   void display() const;
 
  private:
-  const TextCells& cells() const { return textCells(); }
-  static const TextCells& noCells();
-  // Gives this attribute cells of its own, copying them if they are shared,
-  // with room for at least `capacity` cells of `bytes` bytes in all.
-  TextCells& ownCells(std::size_t capacity = 0, std::size_t bytes = 0);
-  // ownCells, with room for `added` more cells of `bytes` more bytes;
-  // capacity grows at least twofold, so repeated bulk appends stay linear.
-  TextCells& ownCellsWithRoom(std::size_t added, std::size_t bytes);
+  const ColumnCells& cells() const { return columnCells(); }
+  static const ColumnCells& noCells();
+  // Gives this attribute cells of its own, copying them if they are shared.
+  ColumnCells& ownCells();
 
   friend class Relation;
   friend class NameIndex;
 
   // Null only in a moved-from attribute, which reads as having no cells.
-  std::shared_ptr<TextCells> values;
+  std::shared_ptr<ColumnCells> values;
   std::string name;
   std::string type;
   bool key = false;
