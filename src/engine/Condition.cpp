@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <string_view>
 #include <utility>
@@ -58,9 +59,20 @@ std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, 
   std::vector<int> matching;
   const ColumnCells& cells = column.columnCells();
   const int present = std::min(rows, column.getSize());
-  for (int row = 0; row < present; ++row) {
-    checkInterruptEvery(static_cast<std::size_t>(row));
-    if (sameText(cells[static_cast<std::size_t>(row)], value)) matching.push_back(row);
+  if (cells.encoding() == CellEncoding::kDictionary) {
+    // One lookup of the value, then a comparison of codes for each row.
+    const long code = cells.codeOf(value);
+    if (code >= 0) {
+      cells.forEachCode(static_cast<std::size_t>(present), [&](std::size_t row, std::uint32_t at) {
+        checkInterruptEvery(row);
+        if (at == static_cast<std::uint32_t>(code)) matching.push_back(static_cast<int>(row));
+      });
+    }
+  } else {
+    for (int row = 0; row < present; ++row) {
+      checkInterruptEvery(static_cast<std::size_t>(row));
+      if (sameText(cells[static_cast<std::size_t>(row)], value)) matching.push_back(row);
+    }
   }
   if (value.empty()) {
     for (int row = present; row < rows; ++row) matching.push_back(row);

@@ -114,7 +114,12 @@ void Attribute::setCells(const std::vector<int>& rows, std::string_view cell) {
   }
   if (targets.empty()) return;
   const std::string copy(cells().holds(cell) ? cell : std::string_view());
-  ownCells().setRows(targets, copy.empty() ? cell : std::string_view(copy));
+  const std::string_view value = copy.empty() ? cell : std::string_view(copy);
+  if (values && values.use_count() == 1) {
+    values->setRows(targets, value);
+  } else {
+    values = std::make_shared<ColumnCells>(cells().withRowsSet(targets, value));
+  }
 }
 
 void Attribute::swapCells(Attribute& other) noexcept { values.swap(other.values); }

@@ -209,29 +209,48 @@ void ColumnCells::setRows(const std::vector<int>& targets, std::string_view cell
       return;
     }
   }
-  const bool sameLengths = std::all_of(targets.begin(), targets.end(), [&](int row) {
-    return text[static_cast<std::size_t>(row)].size() == cell.size();
-  });
-  if (sameLengths) {
+  if (sameLengths(targets, cell)) {
     for (const int row : targets) text.overwrite(static_cast<std::size_t>(row), cell);
     return;
   }
-  // Lengths change: the column is written anew, once, the cells between two
-  // targets copied as one run.
+  text = rewritten(targets, cell);
+}
+
+bool ColumnCells::sameLengths(const std::vector<int>& targets, std::string_view cell) const {
+  return std::all_of(targets.begin(), targets.end(), [&](int row) {
+    return text[static_cast<std::size_t>(row)].size() == cell.size();
+  });
+}
+
+ColumnCells ColumnCells::withRowsSet(const std::vector<int>& targets, std::string_view cell) const {
+  if (kind == CellEncoding::kText && !sameLengths(targets, cell)) {
+    ColumnCells copy;
+    copy.kind = CellEncoding::kText;
+    copy.text = rewritten(targets, cell);
+    return copy;
+  }
+  ColumnCells copy = *this;
+  copy.setRows(targets, cell);
+  return copy;
+}
+
+TextCells ColumnCells::rewritten(const std::vector<int>& targets, std::string_view cell) const {
+  // The column is written anew, once, the cells between two targets copied
+  // as one run.
   std::size_t bytes = text.byteCount();
   for (const int row : targets) bytes += cell.size() - text[static_cast<std::size_t>(row)].size();
-  TextCells rewritten;
-  rewritten.reserve(text.size(), bytes);
+  TextCells result;
+  result.reserve(text.size(), bytes);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     checkInterruptEvery(i);
     const auto target = static_cast<std::size_t>(targets[i]);
-    rewritten.pushRange(text, kept, target);
-    rewritten.push(cell);
+    result.pushRange(text, kept, target);
+    result.push(cell);
     kept = target + 1;
   }
-  rewritten.pushRange(text, kept, text.size());
-  text = std::move(rewritten);
+  result.pushRange(text, kept, text.size());
+  return result;
 }
 
 void ColumnCells::removeRows(const std::vector<int>& removed) noexcept {

@@ -76,6 +76,25 @@ class ColumnCells {
            (static_cast<std::uint32_t>(at[3]) << 24);
   }
   const Dictionary& values() const noexcept { return *dictionary; }
+  // The code of `value` in a dictionary column, or -1 where no cell holds it.
+  long codeOf(std::string_view value) const noexcept {
+    return dictionary ? dictionary->codeOf(value) : -1;
+  }
+  // Calls visit(row, code) for rows 0 .. count - 1 of a dictionary column,
+  // count at most size(), in one loop for the column's code width.
+  template <typename Visit>
+  void forEachCode(std::size_t count, Visit visit) const {
+    const std::uint8_t* at = codes.data();
+    if (width == 1) {
+      for (std::size_t row = 0; row < count; ++row) visit(row, std::uint32_t{at[row]});
+    } else if (width == 2) {
+      for (std::size_t row = 0; row < count; ++row) {
+        visit(row, static_cast<std::uint32_t>(at[2 * row] | (at[2 * row + 1] << 8)));
+      }
+    } else {
+      for (std::size_t row = 0; row < count; ++row) visit(row, codeAt(row));
+    }
+  }
   // Whether this column and `other` are dictionary columns of one dictionary.
   bool sharesDictionaryWith(const ColumnCells& other) const noexcept {
     return kind == CellEncoding::kDictionary && other.kind == CellEncoding::kDictionary &&
@@ -113,6 +132,9 @@ class ColumnCells {
   // Replaces the cells at `rows`, increasing and below size(), with `cell`,
   // which this column does not hold.
   void setRows(const std::vector<int>& rows, std::string_view cell);
+  // A copy with the cells at `rows` replaced so: setRows without copying
+  // what it would rewrite anyway.
+  ColumnCells withRowsSet(const std::vector<int>& rows, std::string_view cell) const;
 
   // Removes the cells at `rows`, in place: positions that are negative,
   // beyond the cells, or not above the one before are skipped. Allocates
@@ -141,6 +163,10 @@ class ColumnCells {
   // of `bytes` bytes.
   Dictionary& ownDictionary(std::size_t added, std::size_t bytes);
   void turnToText();
+  // Whether every cell at `targets` has the length of `cell`.
+  bool sameLengths(const std::vector<int>& targets, std::string_view cell) const;
+  // The text cells with those at `targets` replaced by `cell`.
+  TextCells rewritten(const std::vector<int>& targets, std::string_view cell) const;
 
   CellEncoding kind = CellEncoding::kDictionary;
   // Text: the cells.
