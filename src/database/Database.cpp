@@ -36,6 +36,7 @@ ExecuteResult failure(std::string error) {
 
 struct Database::State {
   Catalog catalog;
+  bool keepsLog = false;
   // Each line is read into this one value, which lends its storage to the
   // next statement.
   Statement reading;
@@ -87,7 +88,9 @@ struct StatementCarrier {
 
 }  // namespace
 
-Database::Database() : state(std::make_unique<State>()) {}
+Database::Database(CommandLogging logging) : state(std::make_unique<State>()) {
+  state->keepsLog = logging == CommandLogging::kKept;
+}
 
 Database::~Database() = default;
 
@@ -124,7 +127,7 @@ ExecuteResult Database::State::readAndCarryOut(const std::string& line, std::str
     Statement& statement = reading;
     std::string error;
     const bool read = readStatement(line, statement, error);
-    if (logged != nullptr) catalog.log(std::move(*logged));
+    if (logged != nullptr && keepsLog) catalog.log(std::move(*logged));
     ExecuteResult result = read ? carryOut(statement) : failure(std::move(error));
     result.exit = exit;
     return result;
@@ -146,7 +149,9 @@ ExecuteResult Database::State::carryOut(Statement& statement) {
   return failure(std::move(error));
 }
 
-void Database::log(std::string line) { state->catalog.log(std::move(line)); }
+void Database::log(std::string line) {
+  if (state->keepsLog) state->catalog.log(std::move(line));
+}
 
 bool Database::saveLog(const std::string& path, std::string& reason) const {
   int error = 0;

@@ -3,9 +3,9 @@
 // expressions and the files of relations. It prints nothing and throws
 // nothing: every outcome, errors included, comes back as a result.
 //
-// Every line handed to execute is appended to the command log before it
-// runs, accepted or not, so that the shell replays the saved log line by
-// line: a line that holds a line break ("\n" or "\r") is refused and not
+// A Database constructed with CommandLogging::kKept appends every line
+// handed to execute to its command log before it runs, accepted or not, so that the shell replays
+// the saved log line by line: a line that holds a line break ("\n" or "\r") is refused and not
 // logged, and one that begins with "." (which the shell would run as one of
 // its commands) is refused as a statement and not logged either.
 // executeUnlogged runs a line without logging it (the lines of a file the
@@ -48,9 +48,13 @@ struct ExecuteResult {
   bool exit = false;
 };
 
+// Whether a Database keeps a command log. One that keeps none takes no
+// memory for the lines it runs; its saveLog writes an empty log.
+enum class CommandLogging { kNone, kKept };
+
 class Database {
  public:
-  Database();
+  explicit Database(CommandLogging logging = CommandLogging::kNone);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

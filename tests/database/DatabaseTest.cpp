@@ -47,7 +47,7 @@ class DatabaseTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(output.text(), "") << "nothing may be printed"; }
 
   testing::CapturedOutput output;
-  Database database;
+  Database database{CommandLogging::kKept};
 };
 
 TEST_F(DatabaseTest, StatementsCarriedOut) {
@@ -402,7 +402,7 @@ TEST_F(DatabaseTest, TheLogHoldsOnlyLinesThatAReplayReadsTheSame) {
   EXPECT_EQ(saved, log);
   // Replayed a line at a time into a new database, whose own log comes out
   // the same.
-  Database replay;
+  Database replay{CommandLogging::kKept};
   for (std::size_t start = 0, end; start < saved.size(); start = end + 1) {
     end = saved.find('\n', start);
     replay.execute(saved.substr(start, end - start));

@@ -51,7 +51,7 @@ class FileStatementsTest : public ::testing::Test {
   std::filesystem::path work = root / "work";
   bool made = std::filesystem::create_directory(work);
   testing::WorkingDirectory inWork{work};
-  Database database;
+  Database database{CommandLogging::kKept};
   // The lines run has handed to the database.
   std::string handed;
 };

@@ -139,7 +139,7 @@ TEST_F(ShellTest, ReplayingTheSaveFileRebuildsTheSameTables) {
 // A log that the library saved, replayed by the shell: it reads back the
 // lines that were logged, one for one, and only those.
 TEST_F(ShellTest, ReplayingTheLibrarysLogReadsTheLinesItLogged) {
-  Database database;
+  Database database{CommandLogging::kKept};
   for (const std::string& line : {
            kCreate,
            std::string("INSERT INTO animals VALUES FROM ( Joe , cat , 4 ) ;"),

@@ -85,7 +85,7 @@ const Writer kWriters[] = {
 std::string freshContents(const Writer& writer) {
   testing::TemporaryDirectory directory;
   testing::WorkingDirectory inside(directory.path());
-  Database database;
+  Database database{CommandLogging::kKept};
   database.execute("CREATE TABLE r ( a INTEGER ) ;");
   database.execute("INSERT INTO r VALUES FROM ( 7 ) ;");
   std::string error;
@@ -199,7 +199,7 @@ TEST(FileTargetsTest, EachWriterReplacesOnlyARegularFileAndWritesStreamsStraight
       SCOPED_TRACE(std::string(writer.name) + " into " + target.what);
       testing::TemporaryDirectory directory;
       testing::WorkingDirectory inside(directory.path());
-      Database database;
+      Database database{CommandLogging::kKept};
       database.execute("CREATE TABLE r ( a INTEGER ) ;");
       database.execute("INSERT INTO r VALUES FROM ( 7 ) ;");
       if (!target.make(directory.path())) {
