@@ -14,10 +14,13 @@ namespace {
 
 constexpr const char* kAttributeRule = "-------------\n";
 
-// How many positions ahead the gathering addCells asks the processor for a
-// cell. Gathered rows lie scattered over a long column, so each cell is a
-// cache miss the processor cannot foresee; asking early lets misses overlap.
-constexpr std::size_t kPrefetchDistance = 16;
+// How many positions ahead the gathering addCells asks the processor for
+// what locates a cell (its offsets or code), and for the cell's bytes, which
+// can be found once that has come in. Gathered rows lie scattered over a
+// long column, so each is a cache miss the processor cannot foresee; asking
+// early lets misses overlap.
+constexpr std::size_t kLocatorDistance = 16;
+constexpr std::size_t kCellDistance = 8;
 
 }  // namespace
 
@@ -83,8 +86,11 @@ void Attribute::addCells(const Attribute& source, const std::vector<int>& rows) 
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     checkInterruptEvery(i);
-    if (i + kPrefetchDistance < rows.size() && present(rows[i + kPrefetchDistance])) {
-      __builtin_prefetch(cells.startOf(static_cast<std::size_t>(rows[i + kPrefetchDistance])));
+    if (i + kLocatorDistance < rows.size() && present(rows[i + kLocatorDistance])) {
+      __builtin_prefetch(cells.locatorOf(static_cast<std::size_t>(rows[i + kLocatorDistance])));
+    }
+    if (i + kCellDistance < rows.size() && present(rows[i + kCellDistance])) {
+      __builtin_prefetch(cells.startOf(static_cast<std::size_t>(rows[i + kCellDistance])));
     }
     if (present(rows[i])) {
       own.pushFrom(cells, static_cast<std::size_t>(rows[i]));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <utility>
 
 #include "types/Interruption.h"
@@ -99,6 +100,22 @@ void ColumnCells::turnToText() {
   kind = CellEncoding::kText;
 }
 
+void ColumnCells::chooseAfterGrowth(std::size_t before) noexcept {
+  if (kind != CellEncoding::kText || before >= kChoiceRows || text.size() < kChoiceRows) return;
+  try {
+    ColumnCells coded;
+    coded.kind = CellEncoding::kDictionary;
+    coded.codes.reserve(text.cellCapacity());
+    for (std::size_t row = 0; row < text.size(); ++row) {
+      coded.push(text[row]);
+      if (coded.kind == CellEncoding::kText) return;
+    }
+    *this = std::move(coded);
+  } catch (const std::bad_alloc&) {
+    // The column stays as it was: text.
+  }
+}
+
 long ColumnCells::codeFor(std::string_view cell) {
   const long found = dictionary ? dictionary->codeOf(cell) : -1;
   if (found >= 0) return found;
@@ -128,6 +145,7 @@ void ColumnCells::pushCode(std::uint32_t code, std::size_t length) {
 }
 
 void ColumnCells::makeRoom(std::size_t added, std::size_t bytes) {
+  roomMade = true;
   if (kind == CellEncoding::kDictionary && added > 0) {
     const std::size_t distinct = (dictionary ? dictionary->size() : 0) + added;
     if (worthKeeping(distinct, rows + added)) {
@@ -155,6 +173,7 @@ void ColumnCells::push(std::string_view cell) {
     if (code >= 0) return pushCode(static_cast<std::uint32_t>(code), cell.size());
   }
   text.push(cell);
+  if (text.size() == kChoiceRows) chooseAfterGrowth(kChoiceRows - 1);
 }
 
 void ColumnCells::pushRepeated(std::string_view cell, std::size_t count) {
@@ -168,7 +187,9 @@ void ColumnCells::pushRepeated(std::string_view cell, std::size_t count) {
       return;
     }
   }
+  const std::size_t before = text.size();
   text.pushRepeated(cell, count);
+  chooseAfterGrowth(before);
 }
 
 void ColumnCells::pushEmpty(std::size_t count) { pushRepeated({}, count); }
@@ -177,7 +198,9 @@ void ColumnCells::pushRange(const ColumnCells& source, std::size_t begin, std::s
   end = std::min(end, source.size());
   if (begin >= end) return;
   if (kind == CellEncoding::kText && source.kind == CellEncoding::kText) {
+    const std::size_t before = text.size();
     text.pushRange(source.text, begin, end);
+    chooseAfterGrowth(before);
     return;
   }
   reserveMore(end - begin, 0);
@@ -188,12 +211,15 @@ void ColumnCells::pushRange(const ColumnCells& source, std::size_t begin, std::s
 }
 
 void ColumnCells::followEncodingOf(const ColumnCells& source) {
-  // A column that has cells, or room made, keeps its encoding.
-  if (!empty() || kind != CellEncoding::kDictionary || dictionary || codes.capacity() > 0) return;
+  // A column that has cells, or room made for a change, keeps its encoding.
+  if (!empty() || roomMade || kind == source.kind) return;
   kind = source.kind;
   if (kind == CellEncoding::kDictionary) {
+    const std::size_t capacity = text.cellCapacity();
+    text = TextCells();
     dictionary = source.dictionary;
-    width = std::max(width, source.width);
+    width = source.width;
+    codes.reserve(capacity * width);
   }
 }
 
@@ -282,7 +308,7 @@ void ColumnCells::clear() noexcept {
   width = 1;
   rows = 0;
   cellBytes = 0;
-  kind = CellEncoding::kDictionary;
+  kind = CellEncoding::kText;
 }
 
 }  // namespace minidb

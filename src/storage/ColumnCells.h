@@ -5,10 +5,11 @@
 //   the number (code) of its value, in 1, 2 or 4 bytes as the dictionary's
 //   size needs;
 // - text: every cell's bytes in one arena (storage/TextCells.h).
-// A column starts as a dictionary and turns to text once more than half its
-// cells, and more than kSmallDictionary of them, are distinct values; it never
-// turns back while it lives. Every cell reads back exactly as it was added,
-// whatever the encoding.
+// A column starts as text, so that a short one costs few allocations. When
+// it reaches kChoiceRows cells it becomes a dictionary if at most half of
+// them are distinct values; a dictionary turns back to text once more than
+// half its cells, and more than kSmallDictionary of them, are distinct. Every
+// cell reads back exactly as it was added, whatever the encoding.
 //
 // Columns gathered from one another share their dictionary (copy on write),
 // so that appending a cell of a column of the same dictionary copies its
@@ -46,6 +47,8 @@ class ColumnCells {
   // Up to this many distinct values a column stays a dictionary, whatever
   // its length.
   static constexpr std::size_t kSmallDictionary = 256;
+  // The length at which a text column looks at its content.
+  static constexpr std::size_t kChoiceRows = 1024;
 
   CellEncoding encoding() const noexcept { return kind; }
   std::size_t size() const noexcept { return kind == CellEncoding::kText ? text.size() : rows; }
@@ -62,6 +65,12 @@ class ColumnCells {
   // What reading cell `row` touches first, for asking the processor early.
   const void* startOf(std::size_t row) const noexcept {
     return kind == CellEncoding::kText ? static_cast<const void*>(text.startOf(row))
+                                       : static_cast<const void*>(codes.data() + row * width);
+  }
+  // What must be read to find cell `row`: its offsets or its code. Asked for
+  // early, it makes startOf(row) cheap to compute.
+  const void* locatorOf(std::size_t row) const noexcept {
+    return kind == CellEncoding::kText ? text.offsetsOf(row)
                                        : static_cast<const void*>(codes.data() + row * width);
   }
   // Whether `cell` views bytes this column holds.
@@ -168,7 +177,14 @@ class ColumnCells {
   // The text cells with those at `targets` replaced by `cell`.
   TextCells rewritten(const std::vector<int>& targets, std::string_view cell) const;
 
-  CellEncoding kind = CellEncoding::kDictionary;
+  // Once a text column has grown past kChoiceRows from `before` cells: the
+  // dictionary its cells call for, if any. Should memory run short for it,
+  // the column stays text.
+  void chooseAfterGrowth(std::size_t before) noexcept;
+
+  CellEncoding kind = CellEncoding::kText;
+  // Set by makeRoom: the room is in this encoding, which then stays.
+  bool roomMade = false;
   // Text: the cells.
   TextCells text;
   // Dictionary: the values, the codes, `width` bytes each, the number of

@@ -31,6 +31,10 @@ class TextCells {
   const char* startOf(std::size_t row) const noexcept {
     return bytes.data() + (row == 0 ? 0 : ends[row - 1]);
   }
+  // Where the offsets locating cell `row` lie.
+  const void* offsetsOf(std::size_t row) const noexcept {
+    return ends.data() + (row == 0 ? 0 : row - 1);
+  }
   // Whether `text` lies inside this arena (a view of one of its cells).
   bool holds(std::string_view text) const noexcept;
 
