@@ -136,7 +136,7 @@ long ColumnCells::codeFor(std::string_view cell) {
   return code;
 }
 
-void ColumnCells::pushCode(std::uint32_t code, std::size_t length) {
+void ColumnCells::pushWideCode(std::uint32_t code, std::size_t length) {
   widen(widthFor(static_cast<std::size_t>(code) + 1));
   codes.resize(codes.size() + width);
   writeCode(rows, code);

@@ -156,7 +156,16 @@ class ColumnCells {
   // The code of `cell`, added to the dictionary when new; the column turns
   // to text instead when the dictionary would outgrow its use (-1).
   long codeFor(std::string_view cell);
-  void pushCode(std::uint32_t code, std::size_t length);
+  void pushCode(std::uint32_t code, std::size_t length) {
+    if (width == 1 && code < 0x100) {
+      codes.push_back(static_cast<std::uint8_t>(code));
+      ++rows;
+      cellBytes += length;
+      return;
+    }
+    pushWideCode(code, length);
+  }
+  void pushWideCode(std::uint32_t code, std::size_t length);
   void writeCode(std::size_t row, std::uint32_t code) noexcept;
   // Whether a dictionary of `distinct` values over `count` cells is still
   // worth keeping.

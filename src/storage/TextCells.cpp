@@ -31,7 +31,7 @@ void TextCells::growEnds(std::size_t added) {
   if (needed > ends.capacity()) ends.reserve(std::max(needed, 2 * ends.capacity()));
 }
 
-void TextCells::push(std::string_view cell) {
+void TextCells::pushGrowing(std::string_view cell) {
   checkGrowth(cell.size());
   growEnds(1);
   bytes.insert(bytes.end(), cell.begin(), cell.end());

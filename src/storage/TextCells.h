@@ -43,7 +43,16 @@ class TextCells {
   // Room for `cells` cells of `cellBytes` bytes in all.
   void reserve(std::size_t cells, std::size_t cellBytes);
 
-  void push(std::string_view cell);
+  void push(std::string_view cell) {
+    // Within the room made, the cell is copied in place.
+    if (ends.size() < ends.capacity() && cell.size() <= bytes.capacity() - bytes.size() &&
+        cell.size() <= kLimit - bytes.size()) {
+      bytes.insert(bytes.end(), cell.begin(), cell.end());
+      ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+      return;
+    }
+    pushGrowing(cell);
+  }
   void pushRepeated(std::string_view cell, std::size_t count);
   // Appends `count` empty cells.
   void pushEmpty(std::size_t count);
@@ -63,6 +72,9 @@ class TextCells {
   void clear() noexcept;
 
  private:
+  static constexpr std::size_t kLimit = 0xffffffffU;
+  // push, when the room must grow.
+  void pushGrowing(std::string_view cell);
   // Checks that `added` more bytes keep every offset within 32 bits.
   void checkGrowth(std::size_t added) const;
   // Room for `added` more offsets, growing the room at least twofold.
