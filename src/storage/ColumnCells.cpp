@@ -101,21 +101,15 @@ void ColumnCells::turnToText() {
 }
 
 void ColumnCells::chooseAfterGrowth(std::size_t before) noexcept {
-  if (kind != CellEncoding::kText) return;
-  bool crossed = false;
-  for (const std::size_t point : kChoicePoints) crossed |= before < point && point <= text.size();
-  if (!crossed) return;
+  if (kind != CellEncoding::kText || before >= kChoiceRows || text.size() < kChoiceRows) return;
   try {
     ColumnCells coded;
     coded.kind = CellEncoding::kDictionary;
-    coded.choosing = true;
     coded.codes.reserve(text.cellCapacity());
-    const std::size_t most = std::max(kSmallDictionary, text.size() / 2);
     for (std::size_t row = 0; row < text.size(); ++row) {
       coded.push(text[row]);
-      if (coded.dictionary->size() > most) return;
+      if (coded.kind == CellEncoding::kText) return;
     }
-    coded.choosing = false;
     *this = std::move(coded);
   } catch (const std::bad_alloc&) {
     // The column stays as it was: text.
@@ -126,7 +120,7 @@ long ColumnCells::codeFor(std::string_view cell) {
   const long found = dictionary ? dictionary->codeOf(cell) : -1;
   if (found >= 0) return found;
   const std::size_t distinct = (dictionary ? dictionary->size() : 0) + 1;
-  if (!choosing && !worthKeeping(distinct, rows + 1)) {
+  if (!worthKeeping(distinct, rows + 1)) {
     turnToText();
     return -1;
   }
@@ -179,7 +173,7 @@ void ColumnCells::push(std::string_view cell) {
     if (code >= 0) return pushCode(static_cast<std::uint32_t>(code), cell.size());
   }
   text.push(cell);
-  if (isChoicePoint(text.size())) chooseAfterGrowth(text.size() - 1);
+  if (text.size() == kChoiceRows) chooseAfterGrowth(kChoiceRows - 1);
 }
 
 void ColumnCells::pushRepeated(std::string_view cell, std::size_t count) {

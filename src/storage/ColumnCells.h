@@ -6,9 +6,8 @@
 //   size needs;
 // - text: every cell's bytes in one arena (storage/TextCells.h).
 // A column starts as text, so that a short one costs few allocations. When
-// it reaches 1024, 16384 or 262144 cells it becomes a dictionary if at most
-// half of them are distinct values (the later looks catch a column whose
-// values first seemed many); a dictionary turns back to text once more than
+// it reaches kChoiceRows cells it becomes a dictionary if at most half of
+// them are distinct values; a dictionary turns back to text once more than
 // half its cells, and more than kSmallDictionary of them, are distinct. Every
 // cell reads back exactly as it was added, whatever the encoding.
 //
@@ -48,11 +47,8 @@ class ColumnCells {
   // Up to this many distinct values a column stays a dictionary, whatever
   // its length.
   static constexpr std::size_t kSmallDictionary = 256;
-  // The lengths at which a text column looks at its content.
-  static constexpr std::size_t kChoicePoints[] = {1024, 16384, 262144};
-  static constexpr bool isChoicePoint(std::size_t count) {
-    return count == kChoicePoints[0] || count == kChoicePoints[1] || count == kChoicePoints[2];
-  }
+  // The length at which a text column looks at its content.
+  static constexpr std::size_t kChoiceRows = 1024;
 
   CellEncoding encoding() const noexcept { return kind; }
   std::size_t size() const noexcept { return kind == CellEncoding::kText ? text.size() : rows; }
@@ -190,16 +186,14 @@ class ColumnCells {
   // The text cells with those at `targets` replaced by `cell`.
   TextCells rewritten(const std::vector<int>& targets, std::string_view cell) const;
 
-  // Once a text column has grown past a choice point from `before` cells:
-  // the dictionary its cells call for, if any. Should memory run short for it,
+  // Once a text column has grown past kChoiceRows from `before` cells: the
+  // dictionary its cells call for, if any. Should memory run short for it,
   // the column stays text.
   void chooseAfterGrowth(std::size_t before) noexcept;
 
   CellEncoding kind = CellEncoding::kText;
   // Set by makeRoom: the room is in this encoding, which then stays.
   bool roomMade = false;
-  // Set while a dictionary is built from text: no value turns it back.
-  bool choosing = false;
   // Text: the cells.
   TextCells text;
   // Dictionary: the values, the codes, `width` bytes each, the number of
