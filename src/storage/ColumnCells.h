@@ -6,10 +6,11 @@
 //   size needs;
 // - text: every cell's bytes in one arena (storage/TextCells.h).
 // A column starts as text, so that a short one costs few allocations. When
-// it reaches kChoiceRows cells it becomes a dictionary if at most half of
-// them are distinct values; a dictionary turns back to text once more than
-// half its cells, and more than kSmallDictionary of them, are distinct. Every
-// cell reads back exactly as it was added, whatever the encoding.
+// it reaches kChoiceRows cells it becomes a dictionary if, read in order,
+// they never bring more than kSmallDictionary distinct values that are also
+// more than half the cells read; a dictionary turns back to text by the same
+// rule as it grows. Every cell reads back exactly as it was added, whatever
+// the encoding.
 //
 // Columns gathered from one another share their dictionary (copy on write),
 // so that appending a cell of a column of the same dictionary copies its
