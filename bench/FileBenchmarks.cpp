@@ -145,7 +145,7 @@ void runAddRelation(benchmark::State& state) {
       Attribute& column =
           columns.emplace_back(attribute.getName(), attribute.getType(), attribute.isKey());
       column.reserveCells(relation.getTupleCount());
-      for (const std::string& cell : attribute.cells()) column.addCell(cell);
+      for (const std::string& cell : attribute.getValues()) column.addCell(cell);
     }
     database.execute("DROP TABLE t ;");
     state.ResumeTiming();

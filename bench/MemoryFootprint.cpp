@@ -7,7 +7,8 @@
 //   minidb_memory_footprint [TUPLES]   (default 1000000)
 //
 // Prints both figures and their ratio; exits with status 1 when the
-// database's relation takes more than 1.3 times the engine's.
+// database's relation takes more than 1.75 times the engine's: cells take
+// a few bytes each, so the key index's slots weigh as much as a column.
 #include <malloc.h>
 
 #include <cstddef>
@@ -24,7 +25,7 @@ namespace {
 
 std::size_t liveBytes = 0;
 
-constexpr double kAllowedRatio = 1.3;
+constexpr double kAllowedRatio = 1.75;
 
 // Tuple `row`: a distinct id in a scattered order, an 8-letter name and one
 // of 100 groups.

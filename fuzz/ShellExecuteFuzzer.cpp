@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<minidb::shell::InputFile> inputs;
   inputs.push_back(minidb::shell::InputFile::open(fileName(0)));
-  minidb::Database database;
+  minidb::Database database(minidb::CommandLogging::kKept);
   {
     // The refusals and warnings on standard error cost nothing either.
     minidb::fuzz::NullBuffer silence;

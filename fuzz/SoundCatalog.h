@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/Database.h"
@@ -44,8 +45,9 @@ inline void checkSound(const minidb::Database& database) {
       if (attribute.getSize() != rows) fail(name, "attributes of unequal length");
       const std::optional<minidb::ValueType> type = minidb::readTypeText(attribute.getType());
       if (!type) fail(name, "an attribute of no type");
-      for (const std::string& cell : attribute.cells()) {
-        std::string value = cell;
+      for (int row = 0; row < rows; ++row) {
+        const std::string_view cell = attribute.cellView(row);
+        std::string value(cell);
         std::string error;
         if (!minidb::checkValue(*type, value, attribute.getName(), error) || value != cell) {
           fail(name, "a cell that is not a stored value of its type");

@@ -160,9 +160,9 @@ std::vector<int> declaredKeyColumns(const CreateStatement& create, const Relatio
   return columns;
 }
 
-std::string describeValue(const std::string& value) {
-  const bool plain = !value.empty() && value.find_first_of(" \t\"") == std::string::npos;
-  return plain ? value : quoted(value);
+std::string describeValue(std::string_view value) {
+  const bool plain = !value.empty() && value.find_first_of(" \t\"") == std::string_view::npos;
+  return plain ? std::string(value) : quoted(value);
 }
 
 }  // namespace minidb

@@ -111,7 +111,7 @@ std::vector<int> declaredKeyColumns(const CreateStatement& create, const Relatio
 template <typename KeyCell>
 std::string describeKey(const Relation& relation, const KeyIndex& key, KeyCell keyCell);
 
-std::string describeValue(const std::string& value);
+std::string describeValue(std::string_view value);
 
 template <typename KeyCell>
 std::string describeKey(const Relation& relation, const KeyIndex& key, KeyCell keyCell) {

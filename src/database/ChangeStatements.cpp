@@ -75,7 +75,9 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
   // is then refused changes nothing anyone can see.
   key.prefetch(hash);
   const int row = relation.getTupleCount();
-  for (int k = 0; k < relation.getSize(); ++k) relation.attributeAt(k)->makeRoom(1);
+  for (int k = 0; k < relation.getSize(); ++k) {
+    relation.attributeAt(k)->makeRoom(1, values[static_cast<std::size_t>(k)].text.size());
+  }
   if (key.find(relation, hash, keyCell) >= 0) {
     error = name + " already holds the key " + describeKey(relation, key, keyCell);
     return false;
@@ -157,10 +159,10 @@ bool checkNewKeys(const std::string& name, const Relation& relation, const KeyIn
   // The key each changed row will have: the values set, and its own cells
   // elsewhere.
   const auto newKey = [&](int row) {
-    return [&, row](std::size_t i) -> const std::string& {
+    return [&, row](std::size_t i) -> std::string_view {
       const auto column = static_cast<std::size_t>(key.keyColumns()[i]);
       const std::string* value = assigned.byColumn[column];
-      return value != nullptr ? *value : cellAt(attributes[column], row);
+      return value != nullptr ? std::string_view(*value) : cellAt(attributes[column], row);
     };
   };
   std::vector<std::pair<std::uint64_t, int>> hashes;
@@ -199,10 +201,12 @@ void setValues(Relation& relation, KeyIndex& key, const Assigned& assigned,
                const std::vector<int>& rows, bool keyChanges) {
   const std::vector<Attribute*> own = ownColumns(relation);
   const std::vector<int>& columns = assigned.columns;
-  std::vector<std::vector<std::string>> copies(columns.size());
+  // Each assigned column is set in a copy, swapped in once all are ready.
+  std::vector<Attribute> updated;
+  updated.reserve(columns.size());
   for (std::size_t a = 0; a < columns.size(); ++a) {
-    own[static_cast<std::size_t>(columns[a])]->makeRoom(0);
-    copies[a].assign(rows.size(), assigned.values[a]);
+    updated.push_back(*own[static_cast<std::size_t>(columns[a])]);
+    updated.back().setCells(rows, assigned.values[a]);
   }
   std::vector<int> numbers;
   if (keyChanges) {
@@ -214,8 +218,7 @@ void setValues(Relation& relation, KeyIndex& key, const Assigned& assigned,
     for (std::size_t i = 0; i < rows.size(); ++i) numbers[i] = key.erase(relation, rows[i]);
   }
   for (std::size_t a = 0; a < columns.size(); ++a) {
-    Attribute& column = *own[static_cast<std::size_t>(columns[a])];
-    for (std::size_t i = 0; i < rows.size(); ++i) column.setCell(rows[i], std::move(copies[a][i]));
+    own[static_cast<std::size_t>(columns[a])]->swapCells(updated[a]);
   }
   if (keyChanges) {
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -36,6 +36,7 @@ ExecuteResult failure(std::string error) {
 
 struct Database::State {
   Catalog catalog;
+  bool keepsLog = false;
   // Each statement is read into this one value, which lends its storage to
   // the next.
   Statement reading;
@@ -85,7 +86,9 @@ struct StatementCarrier {
 
 }  // namespace
 
-Database::Database() : state(std::make_unique<State>()) {}
+Database::Database(CommandLogging logging) : state(std::make_unique<State>()) {
+  state->keepsLog = logging == CommandLogging::kKept;
+}
 
 Database::~Database() = default;
 
@@ -122,7 +125,9 @@ ExecuteResult Database::State::carryOut(Statement& statement) {
   return failure(std::move(error));
 }
 
-void Database::log(std::string line) { state->catalog.log(std::move(line)); }
+void Database::log(std::string line) {
+  if (state->keepsLog) state->catalog.log(std::move(line));
+}
 
 bool Database::saveLog(const std::string& path, std::string& reason) const {
   int error = 0;

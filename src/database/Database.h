@@ -6,7 +6,8 @@
 // execute takes the text of one statement, which may run over several
 // lines; an input of many statements is split into them first, as the shell
 // splits its lines (grammar/StatementSplitter.h). The command log is the
-// caller's to keep: log appends a line to it (the shell hands it each line it
+// caller's to keep, and a Database constructed with CommandLogging::kKept
+// keeps one: log appends a line to it (the shell hands it each line it
 // reads) and saveLog writes it; execute logs nothing. OPEN reads the
 // statements of its relation file itself.
 //
@@ -46,9 +47,13 @@ struct ExecuteResult {
   bool exit = false;
 };
 
+// Whether a Database keeps a command log. One that keeps none takes no
+// memory for the lines it runs; its saveLog writes an empty log.
+enum class CommandLogging { kNone, kKept };
+
 class Database {
  public:
-  Database();
+  explicit Database(CommandLogging logging = CommandLogging::kNone);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

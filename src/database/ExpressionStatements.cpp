@@ -26,7 +26,7 @@ bool coversEveryAttribute(const KeyIndex& key, std::size_t count) {
 // canonical form, and no operation of the algebra changes a cell.
 int firstTooLong(const Attribute& column, ValueType type) {
   if (type.kind != ColumnType::kVarchar) return -1;
-  const std::vector<std::string>& cells = column.cells();
+  const ColumnCells& cells = column.columnCells();
   const auto size = static_cast<std::size_t>(type.size);
   for (std::size_t row = 0; row < cells.size(); ++row) {
     checkInterruptEvery(row);
@@ -86,7 +86,7 @@ bool insertRelation(Catalog& catalog, const InsertRelationStatement& statement,
     const ValueType type = (*table.types)[k];
     const int row = firstTooLong(sources[k], type);
     if (row < 0) continue;
-    std::string cell = cellAt(sources[k], row);
+    std::string cell(cellAt(sources[k], row));
     checkValue(type, cell, targets[k].getName(), error);
     return false;
   }
@@ -95,7 +95,7 @@ bool insertRelation(Catalog& catalog, const InsertRelationStatement& statement,
   if (count == 0) return true;
   KeyIndex& key = *table.key;
   const auto keyOf = [&](int row) {
-    return [&, row](std::size_t i) -> const std::string& {
+    return [&, row](std::size_t i) -> std::string_view {
       return cellAt(sources[static_cast<std::size_t>(key.keyColumns()[i])], row);
     };
   };
@@ -121,21 +121,18 @@ bool insertRelation(Catalog& catalog, const InsertRelationStatement& statement,
     hashes[static_cast<std::size_t>(row)] = hash;
   }
 
-  // Room first: copies of the cells to move in, the columns' own cells, the
-  // index's slots.
-  std::vector<std::vector<std::string>> copies;
-  copies.reserve(sources.size());
-  for (const Attribute& source : sources) {
+  // Room first: for the cells to move in, in the columns' own cells, and
+  // the index's slots.
+  for (int k = 0; k < relation.getSize(); ++k) {
     checkInterrupt();
-    copies.push_back(source.cells());
+    const ColumnCells& moved = sources[static_cast<std::size_t>(k)].columnCells();
+    relation.attributeAt(k)->makeRoom(count, moved.byteCount());
   }
-  for (int k = 0; k < relation.getSize(); ++k) relation.attributeAt(k)->makeRoom(count);
   key.reserve(relation, count);
   // Nothing below allocates.
   const int first = relation.getTupleCount();
-  for (std::size_t k = 0; k < copies.size(); ++k) {
-    Attribute& column = *relation.attributeAt(static_cast<int>(k));
-    for (std::string& cell : copies[k]) column.addCell(std::move(cell));
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    relation.attributeAt(static_cast<int>(k))->addCells(sources[k], count);
   }
   for (int row = 0; row < count; ++row)
     key.insert(hashes[static_cast<std::size_t>(row)], first + row);

@@ -34,7 +34,7 @@ KeyIndex::KeyIndex(std::vector<int> keyColumns) : key(std::move(keyColumns)) {}
 
 std::uint64_t KeyIndex::hashRow(const Relation& relation, int row) const {
   const std::vector<Attribute>& columns = relation.attributeList();
-  return hashKey([&](std::size_t i) -> const std::string& {
+  return hashKey([&](std::size_t i) -> std::string_view {
     return cellAt(columns[static_cast<std::size_t>(key[i])], row);
   });
 }
@@ -74,7 +74,7 @@ int KeyIndex::rebuild(const Relation& relation) {
   for (int row = 0; row < rows; ++row) {
     checkInterruptEvery(static_cast<std::size_t>(row));
     const std::uint64_t hash = hashRow(relation, row);
-    const int existing = find(relation, hash, [&](std::size_t i) -> const std::string& {
+    const int existing = find(relation, hash, [&](std::size_t i) -> std::string_view {
       return cellAt(columns[static_cast<std::size_t>(key[i])], row);
     });
     if (existing >= 0) return row;

@@ -36,7 +36,7 @@ class KeyIndex {
   int rebuild(const Relation& relation);
 
   // The hash of the key whose cell for key attribute i (in keyColumns
-  // order) is keyCell(i), a const std::string&.
+  // order) is keyCell(i), a std::string_view or a string.
   template <typename KeyCell>
   std::uint64_t hashKey(KeyCell keyCell) const;
   // The hash of the key of tuple `row` of `relation`.

@@ -1,6 +1,8 @@
 #include "database/RelationStatements.h"
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -65,23 +67,35 @@ bool enterRelation(Catalog& catalog, Relation relation, std::string& error,
   for (std::size_t k = 0; k < attributes.size(); ++k) {
     Attribute& attribute = *relation.attributeAt(static_cast<int>(k));
     const ValueType type = types[k];
+    // Made only once a cell must change, then filled with every cell.
+    std::optional<Attribute> canonical;
     for (int row = 0; row < rows; ++row) {
       checkInterruptEvery(static_cast<std::size_t>(row));
-      const std::string& cell = attribute.cells()[static_cast<std::size_t>(row)];
-      if (isStoredValue(type, cell)) continue;
-      std::string value = cell;
+      const std::string_view cell = attribute.cellView(row);
+      if (isStoredValue(type, cell)) {
+        if (canonical) canonical->addCell(std::string(cell));
+        continue;
+      }
+      std::string value(cell);
       if (!checkValue(type, value, attribute.getName(), error)) return false;
-      attribute.setCell(row, std::move(value));
+      if (!canonical) {
+        canonical.emplace();
+        canonical->reserveCells(rows);
+        canonical->addCells(attribute, row);
+      }
+      canonical->addCell(std::move(value));
     }
+    if (canonical) attribute.swapCells(*canonical);
   }
   KeyIndex key(keyColumns.empty() ? keyColumnsOf(relation) : std::move(keyColumns));
   const int repeated = key.rebuild(relation);
   if (repeated >= 0) {
-    error = "two tuples of " + name + " have the key " +
-            describeKey(relation, key, [&](std::size_t i) -> const std::string& {
-              return relation.attributeList()[static_cast<std::size_t>(key.keyColumns()[i])]
-                  .cells()[static_cast<std::size_t>(repeated)];
-            });
+    error =
+        "two tuples of " + name + " have the key " +
+        describeKey(relation, key, [&](std::size_t i) -> std::string_view {
+          return relation.attributeList()[static_cast<std::size_t>(key.keyColumns()[i])].cellView(
+              repeated);
+        });
     return false;
   }
   catalog.add(std::move(relation), std::move(key), std::move(types));

@@ -117,19 +117,19 @@ std::optional<RowCondition> RowCondition::bind(const std::vector<Comparison>& co
 
 bool RowCondition::test(const Bound& comparison, const Relation& relation, int row) const {
   const std::vector<Attribute>& attributes = relation.attributeList();
-  const auto text = [&](const Operand& operand) -> const std::string& {
+  const auto text = [&](const Operand& operand) -> std::string_view {
     if (operand.column < 0) return operand.literal;
     return cellAt(attributes[static_cast<std::size_t>(operand.column)], row);
   };
-  const std::string& left = text(comparison.left);
-  const std::string& right = text(comparison.right);
+  const std::string_view left = text(comparison.left);
+  const std::string_view right = text(comparison.right);
   if (comparison.op == Operator::kEqual) return left == right;
   if (comparison.op == Operator::kNotEqual) return left != right;
   if (!comparison.integer) {
     const int order = left.compare(right);
     return ordered(comparison.op, order < 0 ? -1 : (order > 0 ? 1 : 0));
   }
-  const auto number = [&](const Operand& operand, const std::string& cell, std::int64_t& value) {
+  const auto number = [&](const Operand& operand, std::string_view cell, std::int64_t& value) {
     if (operand.column < 0) {
       value = operand.number;
       return true;

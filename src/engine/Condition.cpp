@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iostream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,7 +27,7 @@ constexpr const char* kNoSuchAttribute =
 constexpr std::size_t kInlineCompareLength = 16;
 
 // Whether `cell` and `value` are the same text, exactly.
-bool sameText(const std::string& cell, const std::string& value) {
+bool sameText(std::string_view cell, std::string_view value) {
   const std::size_t length = value.size();
   if (cell.size() != length) return false;
   if (length > kInlineCompareLength) return cell == value;
@@ -55,11 +57,22 @@ Relation equality(std::string attributeName, std::string value, Relation relatio
 
 std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, int rows) {
   std::vector<int> matching;
-  const std::vector<std::string>& cells = column.cells();
+  const ColumnCells& cells = column.columnCells();
   const int present = std::min(rows, column.getSize());
-  for (int row = 0; row < present; ++row) {
-    checkInterruptEvery(static_cast<std::size_t>(row));
-    if (sameText(cells[static_cast<std::size_t>(row)], value)) matching.push_back(row);
+  if (cells.encoding() == CellEncoding::kDictionary) {
+    // One lookup of the value, then a comparison of codes for each row.
+    const long code = cells.codeOf(value);
+    if (code >= 0) {
+      cells.forEachCode(static_cast<std::size_t>(present), [&](std::size_t row, std::uint32_t at) {
+        checkInterruptEvery(row);
+        if (at == static_cast<std::uint32_t>(code)) matching.push_back(static_cast<int>(row));
+      });
+    }
+  } else {
+    for (int row = 0; row < present; ++row) {
+      checkInterruptEvery(static_cast<std::size_t>(row));
+      if (sameText(cells[static_cast<std::size_t>(row)], value)) matching.push_back(row);
+    }
   }
   if (value.empty()) {
     for (int row = present; row < rows; ++row) matching.push_back(row);

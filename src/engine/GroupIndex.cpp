@@ -32,11 +32,11 @@ std::uint64_t longKeyFingerprint(std::uint64_t hash) { return hash | kLongKey; }
 
 bool isExact(std::uint64_t fingerprint) { return (fingerprint & kLongKey) == 0; }
 
-bool isShortKey(const std::vector<const Attribute*>& columns, const std::string& cell) {
+bool isShortKey(const std::vector<const Attribute*>& columns, std::string_view cell) {
   return columns.size() == 1 && cell.size() <= kShortKeyBytes;
 }
 
-std::uint64_t packed(const std::string& cell) {
+std::uint64_t packed(std::string_view cell) {
   std::uint64_t fingerprint = static_cast<std::uint64_t>(cell.size()) << 56;
   for (std::size_t i = 0; i < cell.size(); ++i) {
     fingerprint |= static_cast<std::uint64_t>(static_cast<unsigned char>(cell[i])) << (8 * i);
@@ -47,7 +47,7 @@ std::uint64_t packed(const std::string& cell) {
 std::uint64_t fingerprintOf(const std::vector<const Attribute*>& columns, int row,
                             std::uint64_t hash) {
   if (columns.size() != 1) return longKeyFingerprint(hash);
-  const std::string& cell = cellAt(*columns.front(), row);
+  const std::string_view cell = cellAt(*columns.front(), row);
   return isShortKey(columns, cell) ? packed(cell) : longKeyFingerprint(hash);
 }
 
@@ -59,7 +59,7 @@ std::vector<std::uint64_t> hashRows(const std::vector<const Attribute*>& columns
   for (const Attribute* column : columns) {
     for (int row = 0; row < rows; ++row) {
       checkInterruptEvery(static_cast<std::size_t>(row));
-      const std::string& cell = cellAt(*column, row);
+      const std::string_view cell = cellAt(*column, row);
       const std::uint64_t cellHash =
           isShortKey(columns, cell) ? packed(cell) : std::hash<std::string_view>{}(cell);
       std::uint64_t& hash = hashes[static_cast<std::size_t>(row)];
@@ -135,10 +135,8 @@ void GroupIndex::prefetchSlot(std::uint64_t hash) const {
 void GroupIndex::prefetchFirstCell(std::uint64_t hash) const {
   const Slot& slot = slots[hash & (slots.size() - 1)];
   if (slot.first < 0 || slot.fingerprint != longKeyFingerprint(hash) || columns.empty()) return;
-  const std::vector<std::string>& cells = columns.front()->cells();
-  if (static_cast<std::size_t>(slot.first) < cells.size()) {
-    __builtin_prefetch(&cells[static_cast<std::size_t>(slot.first)]);
-  }
+  const Attribute& column = *columns.front();
+  if (slot.first < column.getSize()) column.prefetchCell(slot.first);
 }
 
 std::size_t GroupIndex::find(const std::vector<const Attribute*>& probe, int row,

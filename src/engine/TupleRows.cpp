@@ -6,11 +6,6 @@
 
 namespace minidb {
 
-const std::string& emptyCell() {
-  static const std::string empty;
-  return empty;
-}
-
 bool isWellFormed(const Relation& relation) {
   const int rows = relation.getTupleCount();
   for (const Attribute& column : relation.attributeList()) {

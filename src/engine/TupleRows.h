@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/Attribute.h"
@@ -18,15 +19,9 @@
 
 namespace minidb {
 
-// The cell that reads as missing.
-const std::string& emptyCell();
-
-// Cell `row` of `column`; the empty string where the column has no such cell.
-inline const std::string& cellAt(const Attribute& column, int row) {
-  const std::vector<std::string>& cells = column.cells();
-  if (row < 0 || static_cast<std::size_t>(row) >= cells.size()) return emptyCell();
-  return cells[static_cast<std::size_t>(row)];
-}
+// Cell `row` of `column`, read in place; the empty string where the column
+// has no such cell.
+inline std::string_view cellAt(const Attribute& column, int row) { return column.cellView(row); }
 
 // Whether every attribute holds exactly getTupleCount() cells.
 bool isWellFormed(const Relation& relation);

@@ -42,9 +42,8 @@ constexpr Rule kBoxTop{"┌", "─", "┬", "┐"};
 constexpr Rule kBoxMiddle{"├", "─", "┼", "┤"};
 constexpr Rule kBoxBottom{"└", "─", "┴", "┘"};
 
-const std::string& shownText(const PrintedColumn& column, int row) {
-  static const std::string null(kNullText);
-  return column.kind(row) == CellKind::kNull ? null : column.cell(row);
+std::string_view shownText(const PrintedColumn& column, int row) {
+  return column.kind(row) == CellKind::kNull ? kNullText : column.cell(row);
 }
 
 std::size_t bars(std::string_view text) {
@@ -76,7 +75,7 @@ void appendCells(std::string& out, const Frame& frame, const std::vector<std::si
   out.append(frame.left);
   for (std::size_t k = 0; k < widths.size(); ++k) {
     if (k > 0) out.append(frame.between);
-    const std::string& cell = text(k);
+    const std::string_view cell = text(k);
     const std::size_t blanks = widths[k] - std::min(widths[k], widthOf(cell, frame));
     if (right(k)) out.append(blanks, ' ');
     appendEscaped(out, cell, frame);
@@ -142,7 +141,7 @@ bool formatAligned(const Relation& relation, OutputMode mode, PieceOutput& out) 
   std::string& text = out.text;
   if (mode == OutputMode::kBox) appendRule(text, kBoxTop, widths);
   appendCells(
-      text, frame, widths, [&](std::size_t k) -> const std::string& { return columns[k].name(); },
+      text, frame, widths, [&](std::size_t k) -> std::string_view { return columns[k].name(); },
       [](std::size_t) { return false; });
   if (mode == OutputMode::kBox) {
     appendRule(text, kBoxMiddle, widths);
@@ -154,7 +153,7 @@ bool formatAligned(const Relation& relation, OutputMode mode, PieceOutput& out) 
   for (int row = 0; row < rows; ++row) {
     appendCells(
         text, frame, widths,
-        [&](std::size_t k) -> const std::string& { return shownText(columns[k], row); },
+        [&](std::size_t k) -> std::string_view { return shownText(columns[k], row); },
         [&](std::size_t k) { return columns[k].alignsRight(); });
     if (!out.tupleEnded()) return false;
   }

@@ -93,7 +93,7 @@ void appendJsonString(std::string& out, std::string_view text) {
 }
 
 void appendJsonValue(std::string& out, const PrintedColumn& column, int row) {
-  const std::string& cell = column.cell(row);
+  const std::string_view cell = column.cell(row);
   switch (column.kind(row)) {
     case CellKind::kNull:
       out.append("null");

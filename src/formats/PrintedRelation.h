@@ -31,7 +31,7 @@ class PrintedColumn {
   const std::string& name() const { return columnName; }
 
   // Cell `row`; the empty text where the attribute has no such cell.
-  const std::string& cell(int row) const { return cellAt(*source, row); }
+  std::string_view cell(int row) const { return cellAt(*source, row); }
 
   // How cell `row` prints: every mode asks this, and only this, to tell a
   // number from a text or the missing value.

@@ -140,7 +140,8 @@ std::string relationFileText(const Relation& relation, const std::vector<int>& k
   // words, each value and the " , " or " ) ;\n" after it.
   std::size_t estimate = out.size() + 64 + static_cast<std::size_t>(rows) * insertStart.size();
   for (const Attribute& attribute : attributes) {
-    for (const std::string& cell : attribute.cells()) estimate += cell.size() + 4;
+    estimate +=
+        attribute.columnCells().byteCount() + 4 * static_cast<std::size_t>(attribute.getSize());
   }
   out.reserve(estimate);
   for (int row = 0; row < rows; ++row) {
@@ -148,9 +149,7 @@ std::string relationFileText(const Relation& relation, const std::vector<int>& k
     out.append(insertStart);
     for (std::size_t i = 0; i < attributes.size(); ++i) {
       out.append(i == 0 ? " " : " , ");
-      const std::vector<std::string>& cells = attributes[i].cells();
-      appendValue(out, static_cast<std::size_t>(row) < cells.size() ? std::string_view(cells[row])
-                                                                    : std::string_view());
+      appendValue(out, attributes[i].cellView(row));
     }
     out.append(" ) ;\n");
   }

@@ -34,10 +34,8 @@ std::string writeLines(const Relation& relation, char separator, std::string_vie
     checkInterruptEvery(static_cast<std::size_t>(row));
     for (std::size_t i = 0; i < attributes.size(); ++i) {
       if (i > 0) out.push_back(separator);
-      const std::vector<std::string>& cells = attributes[i].cells();
       // A ragged relation's missing cells read as empty.
-      appendField(out, static_cast<std::size_t>(row) < cells.size() ? std::string_view(cells[row])
-                                                                    : std::string_view());
+      appendField(out, attributes[i].cellView(row));
     }
     out.append(lineEnd);
   }

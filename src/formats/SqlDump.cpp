@@ -117,9 +117,7 @@ std::string relationAsSql(const Relation& relation) {
     out.append(insertStart);
     for (std::size_t i = 0; i < attributes.size(); ++i) {
       if (i > 0) out.append(", ");
-      const std::vector<std::string>& cells = attributes[i].cells();
-      std::string_view cell =
-          static_cast<std::size_t>(row) < cells.size() ? std::string_view(cells[row]) : "";
+      const std::string_view cell = attributes[i].cellView(row);
       // An INTEGER cell that is no integer would not be SQL bare.
       if (integer[i] && isCanonicalInteger(cell)) {
         out.append(cell);

@@ -49,7 +49,7 @@ Outcome report(const std::vector<minidb::shell::InputFile>& inputs,
 
 Outcome execute(const std::vector<minidb::shell::InputFile>& inputs,
                 minidb::shell::ShellOutput& output, bool interactive, bool bail) {
-  minidb::Database database;
+  minidb::Database database(minidb::CommandLogging::kKept);
   minidb::shell::ExecutedLines lines(database, output, bail, interactive);
   minidb::shell::SessionEnd end = runInputs(inputs, lines, output, interactive);
   lines.endSession();

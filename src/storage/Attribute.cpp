@@ -14,62 +14,46 @@ namespace {
 
 constexpr const char* kAttributeRule = "-------------\n";
 
-// How many positions ahead the gathering addCells asks the processor for a
-// cell. Gathered rows lie scattered over a long column, so each cell is a
-// cache miss the processor cannot foresee; asking early lets misses overlap.
-constexpr std::size_t kPrefetchDistance = 16;
-
-const std::vector<std::string>& noCells() {
-  static const std::vector<std::string> empty;
-  return empty;
-}
+// How many positions ahead the gathering addCells asks the processor for
+// what locates a cell (its offsets or code), and for the cell's bytes, which
+// can be found once that has come in. Gathered rows lie scattered over a
+// long column, so each is a cache miss the processor cannot foresee; asking
+// early lets misses overlap.
+constexpr std::size_t kLocatorDistance = 16;
+constexpr std::size_t kCellDistance = 8;
 
 }  // namespace
+
+const ColumnCells& Attribute::noCells() {
+  static const ColumnCells empty;
+  return empty;
+}
 
 Attribute::Attribute() : Attribute("", "", false) {}
 
 Attribute::Attribute(std::string attributeName, std::string typeText, bool keyFlag)
-    : values(std::make_shared<std::vector<std::string>>()),
+    : values(std::make_shared<ColumnCells>()),
       name(std::move(attributeName)),
       type(std::move(typeText)),
       key(keyFlag) {}
 
-std::vector<std::string>& Attribute::ownCells(std::size_t capacity) {
-  if (values && values.use_count() == 1) {
-    if (capacity > values->capacity()) values->reserve(capacity);
-    return *values;
-  }
-  // Shared or moved-from: a vector of our own, made large enough at once so
-  // that each cell is copied a single time.
-  auto own = std::make_shared<std::vector<std::string>>();
-  own->reserve(std::max(capacity, cells().size()));
-  own->insert(own->end(), cells().begin(), cells().end());
-  values = std::move(own);
+ColumnCells& Attribute::ownCells() {
+  // Shared or moved-from: cells of our own, copied once.
+  if (!values || values.use_count() != 1) values = std::make_shared<ColumnCells>(cells());
   return *values;
 }
 
-std::vector<std::string>& Attribute::ownCellsWithRoom(std::size_t added) {
-  const std::size_t needed = cells().size() + added;
-  // Cells still shared are copied anyway, so their capacity does not count.
-  const std::size_t capacity = values && values.use_count() == 1 ? values->capacity() : 0;
-  return ownCells(needed > capacity ? std::max(needed, 2 * capacity) : 0);
-}
+void Attribute::addCell(std::string cell) { ownCells().push(cell); }
 
-void Attribute::addCell(std::string cell) { ownCells().push_back(std::move(cell)); }
-
-void Attribute::addRepeatedCell(const std::string& cell, int count) {
+void Attribute::addRepeatedCell(std::string_view cell, int count) {
   if (count < 1) return;
-  // Making room may move our cells, and `cell` with them when it is one.
-  const std::vector<std::string>& current = cells();
-  const std::less<const std::string*> before;
-  if (!current.empty() && !before(&cell, current.data()) &&
-      before(&cell, current.data() + current.size())) {
-    const std::string copy = cell;
+  // Making room may move our cells, and `cell` with them when it views one.
+  if (cells().holds(cell)) {
+    const std::string copy(cell);
     addRepeatedCell(copy, count);
     return;
   }
-  std::vector<std::string>& own = ownCellsWithRoom(static_cast<std::size_t>(count));
-  own.insert(own.end(), static_cast<std::size_t>(count), cell);
+  ownCells().pushRepeated(cell, static_cast<std::size_t>(count));
 }
 
 // In both addCells, holding the source's cells keeps them alive and apart
@@ -78,73 +62,84 @@ void Attribute::addRepeatedCell(const std::string& cell, int count) {
 
 void Attribute::addCells(const Attribute& source, int count) {
   if (count < 1) return;
-  const std::shared_ptr<const std::vector<std::string>> from = source.values;
-  std::vector<std::string>& own = ownCellsWithRoom(static_cast<std::size_t>(count));
-  const std::vector<std::string>& cells = from ? *from : noCells();
-  const auto present =
-      static_cast<std::ptrdiff_t>(std::min(cells.size(), static_cast<std::size_t>(count)));
-  own.insert(own.end(), cells.begin(), cells.begin() + present);
-  own.resize(own.size() + static_cast<std::size_t>(count - present));
+  const std::shared_ptr<const ColumnCells> from = source.values;
+  const ColumnCells& cells = from ? *from : noCells();
+  const std::size_t present = std::min(cells.size(), static_cast<std::size_t>(count));
+  ColumnCells& own = ownCells();
+  own.followEncodingOf(cells);
+  const std::size_t bytes = cells.empty() ? 0 : cells.byteCount() / cells.size() * present;
+  own.reserveMore(static_cast<std::size_t>(count), bytes);
+  own.pushRange(cells, 0, present);
+  own.pushEmpty(static_cast<std::size_t>(count) - present);
 }
 
 void Attribute::addCells(const Attribute& source, const std::vector<int>& rows) {
-  const std::shared_ptr<const std::vector<std::string>> from = source.values;
-  std::vector<std::string>& own = ownCellsWithRoom(rows.size());
-  const std::vector<std::string>& cells = from ? *from : noCells();
+  const std::shared_ptr<const ColumnCells> from = source.values;
+  const ColumnCells& cells = from ? *from : noCells();
+  ColumnCells& own = ownCells();
+  own.followEncodingOf(cells);
+  // The gathered cells' bytes are guessed from the source's average cell.
+  const std::size_t guess = cells.empty() ? 0 : cells.byteCount() / cells.size() * rows.size();
+  own.reserveMore(rows.size(), guess);
   const auto present = [&cells](int row) {
     return row >= 0 && static_cast<std::size_t>(row) < cells.size();
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     checkInterruptEvery(i);
-    if (i + kPrefetchDistance < rows.size() && present(rows[i + kPrefetchDistance])) {
-      __builtin_prefetch(&cells[static_cast<std::size_t>(rows[i + kPrefetchDistance])]);
+    if (i + kLocatorDistance < rows.size() && present(rows[i + kLocatorDistance])) {
+      __builtin_prefetch(cells.locatorOf(static_cast<std::size_t>(rows[i + kLocatorDistance])));
+    }
+    if (i + kCellDistance < rows.size() && present(rows[i + kCellDistance])) {
+      __builtin_prefetch(cells.startOf(static_cast<std::size_t>(rows[i + kCellDistance])));
     }
     if (present(rows[i])) {
-      own.push_back(cells[static_cast<std::size_t>(rows[i])]);
+      own.pushFrom(cells, static_cast<std::size_t>(rows[i]));
     } else {
-      own.emplace_back();
+      own.push({});
     }
   }
 }
 
 void Attribute::removeCell(int index) {
   if (index < 0 || index >= getSize()) return;
-  std::vector<std::string>& own = ownCells();
-  own.erase(own.begin() + index);
+  ownCells().removeRows({index});
 }
 
-void Attribute::setCell(int index, std::string cell) {
-  if (index < 0 || index >= getSize()) return;
-  ownCells()[static_cast<std::size_t>(index)] = std::move(cell);
+void Attribute::setCell(int index, std::string cell) { setCells({index}, cell); }
+
+void Attribute::setCells(const std::vector<int>& rows, std::string_view cell) {
+  const auto size = static_cast<std::size_t>(getSize());
+  // The positions to set: increasing and within the cells.
+  std::vector<int> targets;
+  targets.reserve(rows.size());
+  for (const int row : rows) {
+    if (row >= 0 && static_cast<std::size_t>(row) < size &&
+        (targets.empty() || row > targets.back())) {
+      targets.push_back(row);
+    }
+  }
+  if (targets.empty()) return;
+  const std::string copy(cells().holds(cell) ? cell : std::string_view());
+  const std::string_view value = copy.empty() ? cell : std::string_view(copy);
+  if (values && values.use_count() == 1) {
+    values->setRows(targets, value);
+  } else {
+    values = std::make_shared<ColumnCells>(cells().withRowsSet(targets, value));
+  }
 }
+
+void Attribute::swapCells(Attribute& other) noexcept { values.swap(other.values); }
 
 void Attribute::removeCells(const std::vector<int>& rows) {
-  const auto size = static_cast<int>(cells().size());
-  // The first position to remove; positions that are negative, beyond the
-  // cells, or not above the one before are skipped.
-  std::size_t next = 0;
-  int previous = -1;
-  const auto advance = [&] {
-    while (next < rows.size() && (rows[next] <= previous || rows[next] >= size)) ++next;
-  };
-  advance();
-  if (next == rows.size()) return;
-  std::vector<std::string>& own = ownCells();
-  // Each run of kept cells between two removed ones moves up in one go, by
-  // the number of cells removed before it.
-  auto write = own.begin() + rows[next];
-  while (next < rows.size()) {
-    previous = rows[next];
-    ++next;
-    advance();
-    const auto runEnd = next < rows.size() ? own.begin() + rows[next] : own.end();
-    write = std::move(own.begin() + previous + 1, runEnd, write);
-  }
-  own.erase(write, own.end());
+  const auto size = static_cast<std::size_t>(getSize());
+  const bool removesAny = std::any_of(rows.begin(), rows.end(), [size](int row) {
+    return row >= 0 && static_cast<std::size_t>(row) < size;
+  });
+  if (removesAny) ownCells().removeRows(rows);
 }
 
-void Attribute::makeRoom(int added) {
-  ownCellsWithRoom(static_cast<std::size_t>(std::max(added, 0)));
+void Attribute::makeRoom(int added, std::size_t bytes) {
+  ownCells().makeRoom(static_cast<std::size_t>(std::max(added, 0)), bytes);
 }
 
 void Attribute::clearAllValues() {
@@ -152,21 +147,27 @@ void Attribute::clearAllValues() {
   if (values && values.use_count() == 1) {
     values->clear();
   } else {
-    values = std::make_shared<std::vector<std::string>>();
+    values = std::make_shared<ColumnCells>();
   }
 }
 
-std::string Attribute::operator[](int index) const {
-  if (index < 0 || index >= getSize()) return "";
-  return cells()[static_cast<std::size_t>(index)];
+std::string Attribute::operator[](int index) const { return std::string(cellView(index)); }
+
+std::vector<std::string> Attribute::getValues() const {
+  const ColumnCells& text = cells();
+  std::vector<std::string> copies;
+  copies.reserve(text.size());
+  for (std::size_t row = 0; row < text.size(); ++row) copies.emplace_back(text[row]);
+  return copies;
 }
 
-std::vector<std::string> Attribute::getValues() const { return cells(); }
-
-const std::vector<std::string>& Attribute::cells() const { return values ? *values : noCells(); }
-
 void Attribute::reserveCells(int count) {
-  if (count > getSize()) ownCells(static_cast<std::size_t>(count));
+  if (count <= getSize()) return;
+  const ColumnCells& text = cells();
+  const auto added = static_cast<std::size_t>(count - getSize());
+  // The bytes are guessed from the average cell so far.
+  const std::size_t bytes = text.empty() ? 0 : text.byteCount() / text.size() * added;
+  ownCells().reserveMore(added, bytes);
 }
 
 std::string Attribute::getName() const { return name; }
@@ -188,7 +189,8 @@ int Attribute::getSize() const { return static_cast<int>(cells().size()); }
 
 void Attribute::display() const {
   std::cout << kAttributeRule << name << "\n" << type << "\n\n";
-  for (const std::string& cell : cells()) std::cout << cell << "\n";
+  const ColumnCells& text = cells();
+  for (std::size_t row = 0; row < text.size(); ++row) std::cout << text[row] << "\n";
   std::cout << kAttributeRule;
 }
 

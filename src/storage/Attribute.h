@@ -1,7 +1,9 @@
 // An Attribute is one column of a table: a name, a type text, a primary-key
 // flag and the column's cells, top to bottom. Every cell is a string; numbers
 // are stored as their text. The type text and the key flag are stored and
-// handed back, never interpreted.
+// handed back, never interpreted. The cells are held in the encoding their
+// content calls for (storage/ColumnCells.h); they are handed out as copies
+// or as views.
 //
 // Attributes are values: a copy is independent of its source. Copies share
 // their cells until one of them is changed (copy on write), so copying a
@@ -12,10 +14,13 @@
 // Interrupted, with part of the cells appended.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "storage/ColumnCells.h"
 #include "storage/NameChangeCount.h"
 
 namespace minidb {
@@ -35,8 +40,8 @@ class Attribute {
   // empty cell is appended.
 
   // Appends `count` copies of `cell`; nothing for a count below 1. `cell`
-  // may be one of this attribute's own cells.
-  void addRepeatedCell(const std::string& cell, int count);
+  // may view one of this attribute's own cells.
+  void addRepeatedCell(std::string_view cell, int count);
   // Appends cells 0 .. count - 1 of `source`, in order.
   void addCells(const Attribute& source, int count);
   // Appends the cells of `source` at `rows`, in the order of `rows`.
@@ -47,8 +52,18 @@ class Attribute {
   void removeCell(int index);
 
   // Replaces the cell at `index` with `cell`. An index outside
-  // 0 .. getSize() - 1 changes nothing.
+  // 0 .. getSize() - 1 changes nothing. Takes time in proportion to the
+  // cells after `index` when the new cell's length differs from the old.
   void setCell(int index, std::string cell);
+
+  // Replaces the cells at `rows`, which are increasing, with `cell`;
+  // positions outside 0 .. getSize() - 1, or not above the one before, are
+  // ignored. Rewrites the column once at most.
+  void setCells(const std::vector<int>& rows, std::string_view cell);
+
+  // Exchanges the cells of this attribute and `other`; name, type and key
+  // flag stay. Allocates nothing.
+  void swapCells(Attribute& other) noexcept;
 
   // Removes the cells at `rows`, which are increasing; the other cells close
   // up in order. Positions outside 0 .. getSize() - 1, or not above the one
@@ -57,11 +72,12 @@ class Attribute {
   void removeCells(const std::vector<int>& rows);
 
   // Gives this attribute cells of its own (copying them if they are shared)
-  // with room for `added` more, growing the room at least twofold when it
-  // must grow. Afterwards, until the attribute is next copied, up to `added`
-  // addCell calls and any setCell or removeCells allocate nothing for the
-  // column: a change that must not fail halfway makes its room first.
-  void makeRoom(int added);
+  // with room for `added` more holding `bytes` bytes in all, growing the
+  // room at least twofold when it must grow. Afterwards, until the attribute
+  // is next copied, addCell calls within that room, and any removeCells,
+  // allocate nothing for the column: a change that must not fail halfway
+  // makes its room first.
+  void makeRoom(int added, std::size_t bytes = 0);
 
   // Removes all cells; name, type and key flag stay.
   void clearAllValues();
@@ -73,8 +89,29 @@ class Attribute {
   // A copy of all cells, in order.
   std::vector<std::string> getValues() const;
 
-  // The cells, read in place; valid until this attribute is next changed.
-  const std::vector<std::string>& cells() const;
+  // The cell at `index`, read in place (empty for an index outside
+  // 0 .. getSize() - 1); valid until this attribute is next changed.
+  std::string_view cellView(int index) const {
+    const ColumnCells& text = cells();
+    if (index < 0 || static_cast<std::size_t>(index) >= text.size()) return {};
+    return text[static_cast<std::size_t>(index)];
+  }
+
+  // The cells themselves in their encoding, for loops over the whole column;
+  // valid until this attribute is next changed.
+  const ColumnCells& columnCells() const { return values ? *values : noCells(); }
+
+  // Asks the processor for the bytes of cell `index`, which must be a cell,
+  // ahead of reading them.
+  void prefetchCell(int index) const {
+    __builtin_prefetch(cells().startOf(static_cast<std::size_t>(index)));
+  }
+
+  // Whether this attribute and `other` share their cells (a copy not yet
+  // changed on either side).
+  bool sharesCellsWith(const Attribute& other) const {
+    return values != nullptr && values == other.values;
+  }
 
   // Reserves room for `count` cells in all, so that appending up to that many
   // allocates at most once.
@@ -94,18 +131,16 @@ class Attribute {
   void display() const;
 
  private:
-  // Gives this attribute cells of its own, copying them if they are shared,
-  // with room for at least `capacity` cells.
-  std::vector<std::string>& ownCells(std::size_t capacity = 0);
-  // ownCells, with room for `added` more cells; capacity grows at least
-  // twofold, so repeated bulk appends stay linear.
-  std::vector<std::string>& ownCellsWithRoom(std::size_t added);
+  const ColumnCells& cells() const { return columnCells(); }
+  static const ColumnCells& noCells();
+  // Gives this attribute cells of its own, copying them if they are shared.
+  ColumnCells& ownCells();
 
   friend class Relation;
   friend class NameIndex;
 
   // Null only in a moved-from attribute, which reads as having no cells.
-  std::shared_ptr<std::vector<std::string>> values;
+  std::shared_ptr<ColumnCells> values;
   std::string name;
   std::string type;
   bool key = false;

@@ -47,7 +47,7 @@ class DatabaseTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(output.text(), "") << "nothing may be printed"; }
 
   testing::CapturedOutput output;
-  Database database;
+  Database database{CommandLogging::kKept};
 };
 
 TEST_F(DatabaseTest, StatementsCarriedOut) {

@@ -103,18 +103,19 @@ TEST_F(ExpressionEvaluatorTest, ProjectKeepsTheListedOrderAndTheFirstOfEachTuple
 
 TEST_F(ExpressionEvaluatorTest, ResultsShareTheCatalogsColumnsWhereTheyCan) {
   std::string error;
-  const auto cellsOf = [](const Relation& relation, int k) {
-    return &relation.attributeList()[static_cast<std::size_t>(k)].cells();
+  const auto shareColumn = [](const Relation& left, const Relation& right, int k) {
+    const auto column = static_cast<std::size_t>(k);
+    return left.attributeList()[column].sharesCellsWith(right.attributeList()[column]);
   };
   const Relation projected =
       evaluateExpression(testing::expressionTokens("RENAME ( n ) PROJECT ( name ) animals"), engine,
                          error)
           .value();
-  EXPECT_EQ(cellsOf(projected, 0), cellsOf(table("animals"), 0));
+  EXPECT_TRUE(shareColumn(projected, table("animals"), 0));
   const Relation all =
       evaluateExpression(testing::expressionTokens("SELECT ( years 0 > ) animals"), engine, error)
           .value();
-  EXPECT_EQ(cellsOf(all, 2), cellsOf(table("animals"), 2));
+  EXPECT_TRUE(shareColumn(all, table("animals"), 2));
 }
 
 TEST_F(ExpressionEvaluatorTest, RenameIsPositional) {

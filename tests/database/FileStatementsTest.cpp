@@ -53,7 +53,7 @@ class FileStatementsTest : public ::testing::Test {
   std::filesystem::path work = root / "work";
   bool made = std::filesystem::create_directory(work);
   testing::WorkingDirectory inWork{work};
-  Database database;
+  Database database{CommandLogging::kKept};
   // The lines run has logged.
   std::string handed;
 };

@@ -117,7 +117,7 @@ TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileAndNothingElse) {
     const Relation& r = *database.findRelation("r");
     ASSERT_EQ(r.getTupleCount(), kTuples) << "kill " << k;
     // One generation throughout: the file of one save, not a mixture.
-    const std::vector<std::string>& generations = r.attributeList()[1].cells();
+    const std::vector<std::string> generations = r.attributeList()[1].getValues();
     for (const std::string& generation : generations) {
       ASSERT_EQ(generation, generations.front()) << "kill " << k;
     }

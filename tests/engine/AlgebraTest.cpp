@@ -89,9 +89,9 @@ TEST(AlgebraTest, AProductOppositeOneTupleSharesTheOtherSidesColumns) {
             contentsOf(makeRelation(
                 "Pets", {{"name", "VARCHAR(9)", true}, {"kind"}, {"owner"}},
                 {{"Rex", "dog", "Ann"}, {"Tom", "cat", "Ann"}, {"Rex", "dog", "Ann"}})));
-  EXPECT_EQ(&product.attributeList()[0].cells(), &kPets.attributeList()[0].cells());
+  EXPECT_TRUE(product.attributeList()[0].sharesCellsWith(kPets.attributeList()[0]));
   const Relation reversed = *productOf(single, kPets).relation;
-  EXPECT_EQ(&reversed.attributeList()[2].cells(), &kPets.attributeList()[1].cells());
+  EXPECT_TRUE(reversed.attributeList()[2].sharesCellsWith(kPets.attributeList()[1]));
 }
 
 }  // namespace

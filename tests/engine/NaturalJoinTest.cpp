@@ -117,8 +117,8 @@ TEST(NaturalJoinTest, SharesTheColumnsOfASideWhoseTuplesAllStandInOrder) {
   const Relation pets = makeRelation("Pets", kPets, {{"Rex", "dog"}, {"Tom", "cat"}});
   const Relation joined = naturalJoinOf(owners, pets).relation.value();
   ASSERT_EQ(joined.getSize(), 3);
-  EXPECT_EQ(&joined.attributeList()[0].cells(), &owners.attributeList()[0].cells());
-  EXPECT_EQ(&joined.attributeList()[2].cells(), &pets.attributeList()[1].cells());
+  EXPECT_TRUE(joined.attributeList()[0].sharesCellsWith(owners.attributeList()[0]));
+  EXPECT_TRUE(joined.attributeList()[2].sharesCellsWith(pets.attributeList()[1]));
 }
 
 TEST(NaturalJoinTest, AJoinOfMoreTuplesThanCanBeCountedIsRefused) {

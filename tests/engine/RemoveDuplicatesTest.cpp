@@ -67,7 +67,7 @@ TEST(RemoveDuplicatesTest, SharesTheColumnsWhenNothingIsRemoved) {
   const Relation relation = makeRelation("R", kColumns, {A, B, C});
   DBEngine engine;
   const Relation result = engine.removeDuplicates(relation);
-  EXPECT_EQ(&result.attributeList()[1].cells(), &relation.attributeList()[1].cells());
+  EXPECT_TRUE(result.attributeList()[1].sharesCellsWith(relation.attributeList()[1]));
 }
 
 TEST(RemoveDuplicatesTest, ARaggedRelationReadsMissingCellsAsEmpty) {

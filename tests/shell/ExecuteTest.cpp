@@ -186,7 +186,7 @@ TEST_F(ShellTest, ReplayingTheSaveFileRebuildsTheSameTables) {
 // statements and each line logged: the shell replays its saved log into the
 // same tables.
 TEST_F(ShellTest, ReplayingALogTheLibraryKeptRebuildsTheSameTables) {
-  Database database;
+  Database database{CommandLogging::kKept};
   StatementSplitter splitter;
   std::vector<InputPiece> pieces;
   long number = 0;

@@ -96,7 +96,7 @@ void fill(Database& database) {
 std::string freshContents(const Writer& writer) {
   testing::TemporaryDirectory directory;
   testing::WorkingDirectory inside(directory.path());
-  Database database;
+  Database database{CommandLogging::kKept};
   fill(database);
   std::string error;
   EXPECT_TRUE(writer.write(database, "r.db", error)) << writer.name << ": " << error;
@@ -209,7 +209,7 @@ TEST(FileTargetsTest, EachWriterReplacesOnlyARegularFileAndWritesStreamsStraight
       SCOPED_TRACE(std::string(writer.name) + " into " + target.what);
       testing::TemporaryDirectory directory;
       testing::WorkingDirectory inside(directory.path());
-      Database database;
+      Database database{CommandLogging::kKept};
       fill(database);
       if (!target.make(directory.path())) {
         skipped.push_back(std::string(target.what) + ": " + std::strerror(errno));

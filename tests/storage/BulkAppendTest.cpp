@@ -27,7 +27,7 @@ TEST(BulkAppend, RepeatsACell) {
   EXPECT_EQ(attribute.getValues(), (Cells{"Taco", "Pasta", "Pasta", "Pasta"}));
 
   // A cell of the attribute itself stays valid while the cells grow.
-  attribute.addRepeatedCell(attribute.cells()[0], 2);
+  attribute.addRepeatedCell(attribute.cellView(0), 2);
   EXPECT_EQ(attribute.getValues(), (Cells{"Taco", "Pasta", "Pasta", "Pasta", "Taco", "Taco"}));
 }
 

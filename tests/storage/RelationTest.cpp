@@ -161,7 +161,7 @@ TEST_F(RelationTest, FindsAttributesSilentlyAndTheFoundOneOutlivesChangesToCells
   EXPECT_EQ(output(), "");
   EXPECT_EQ(found->getName(), "key");
   EXPECT_EQ(found->getSize(), 203);
-  EXPECT_EQ(found->cells()[0], "2");
+  EXPECT_EQ(found->cellView(0), "2");
   EXPECT_EQ(relation.findAttribute("key"), found);
 }
 

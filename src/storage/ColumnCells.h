@@ -1,0 +1,210 @@
+// ColumnCells holds the cells of one column in the encoding its content
+// calls for:
+// - dictionary: while the column holds few distinct values, each of them
+//   once in a dictionary, in order of first appearance, and for every cell
+//   the number (code) of its value, in 1, 2 or 4 bytes as the dictionary's
+//   size needs;
+// - text: every cell's bytes in one arena (storage/TextCells.h).
+// A column starts as text, so that a short one costs few allocations. When
+// it reaches kChoiceRows cells it becomes a dictionary if, read in order,
+// they never bring more than kSmallDictionary distinct values that are also
+// more than half the cells read; a dictionary turns back to text by the same
+// rule as it grows. Every cell reads back exactly as it was added, whatever
+// the encoding.
+//
+// Columns gathered from one another share their dictionary (copy on write),
+// so that appending a cell of a column of the same dictionary copies its
+// code, and equal codes of such columns mean equal cells.
+//
+// Internal to storage; Attribute holds one and shares it between copies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "storage/TextCells.h"
+
+namespace minidb {
+
+enum class CellEncoding { kText, kDictionary };
+
+// The distinct values of a dictionary-coded column and a hash table that
+// finds a value's code.
+struct Dictionary {
+  TextCells values;
+  // Open addressing with linear probing: code + 1, or 0 for a free slot; at
+  // most half the slots are taken.
+  std::vector<std::uint32_t> slots;
+  std::size_t size() const noexcept { return values.size(); }
+  // The code of `value`, or -1.
+  long codeOf(std::string_view value) const noexcept;
+};
+
+class ColumnCells {
+ public:
+  // Up to this many distinct values a column stays a dictionary, whatever
+  // its length.
+  static constexpr std::size_t kSmallDictionary = 256;
+  // The length at which a text column looks at its content.
+  static constexpr std::size_t kChoiceRows = 1024;
+
+  CellEncoding encoding() const noexcept { return kind; }
+  std::size_t size() const noexcept { return kind == CellEncoding::kText ? text.size() : rows; }
+  bool empty() const noexcept { return size() == 0; }
+  // The bytes of all cells together, as text.
+  std::size_t byteCount() const noexcept {
+    return kind == CellEncoding::kText ? text.byteCount() : cellBytes;
+  }
+
+  // Cell `row`, which must be below size(); valid until the column changes.
+  std::string_view operator[](std::size_t row) const noexcept {
+    return kind == CellEncoding::kText ? text[row] : dictionary->values[codeAt(row)];
+  }
+  // What reading cell `row` touches first, for asking the processor early.
+  const void* startOf(std::size_t row) const noexcept {
+    return kind == CellEncoding::kText ? static_cast<const void*>(text.startOf(row))
+                                       : static_cast<const void*>(codes.data() + row * width);
+  }
+  // What must be read to find cell `row`: its offsets or its code. Asked for
+  // early, it makes startOf(row) cheap to compute.
+  const void* locatorOf(std::size_t row) const noexcept {
+    return kind == CellEncoding::kText ? text.offsetsOf(row)
+                                       : static_cast<const void*>(codes.data() + row * width);
+  }
+  // Whether `cell` views bytes this column holds.
+  bool holds(std::string_view cell) const noexcept;
+
+  // A dictionary column's code of cell `row`, and its dictionary.
+  std::uint32_t codeAt(std::size_t row) const noexcept {
+    const std::uint8_t* at = codes.data() + row * width;
+    if (width == 1) return at[0];
+    if (width == 2) return static_cast<std::uint32_t>(at[0] | (at[1] << 8));
+    return static_cast<std::uint32_t>(at[0] | (at[1] << 8) | (at[2] << 16)) |
+           (static_cast<std::uint32_t>(at[3]) << 24);
+  }
+  const Dictionary& values() const noexcept { return *dictionary; }
+  // The code of `value` in a dictionary column, or -1 where no cell holds it.
+  long codeOf(std::string_view value) const noexcept {
+    return dictionary ? dictionary->codeOf(value) : -1;
+  }
+  // Calls visit(row, code) for rows 0 .. count - 1 of a dictionary column,
+  // count at most size(), in one loop for the column's code width.
+  template <typename Visit>
+  void forEachCode(std::size_t count, Visit visit) const {
+    const std::uint8_t* at = codes.data();
+    if (width == 1) {
+      for (std::size_t row = 0; row < count; ++row) visit(row, std::uint32_t{at[row]});
+    } else if (width == 2) {
+      for (std::size_t row = 0; row < count; ++row) {
+        visit(row, static_cast<std::uint32_t>(at[2 * row] | (at[2 * row + 1] << 8)));
+      }
+    } else {
+      for (std::size_t row = 0; row < count; ++row) visit(row, codeAt(row));
+    }
+  }
+  // Whether this column and `other` are dictionary columns of one dictionary.
+  bool sharesDictionaryWith(const ColumnCells& other) const noexcept {
+    return kind == CellEncoding::kDictionary && other.kind == CellEncoding::kDictionary &&
+           dictionary == other.dictionary;
+  }
+  unsigned codeWidth() const noexcept { return width; }
+
+  // Makes room for `added` more cells of `bytes` bytes in all, changing the
+  // encoding now if those cells could call for it: afterwards appending them
+  // allocates nothing. The room grows at least twofold when it must grow.
+  void makeRoom(std::size_t added, std::size_t bytes);
+  // Room for `added` more cells of about `bytes` bytes, the encoding
+  // unchanged; grows at least twofold when it must grow.
+  void reserveMore(std::size_t added, std::size_t bytes);
+
+  void push(std::string_view cell);
+  void pushRepeated(std::string_view cell, std::size_t count);
+  void pushEmpty(std::size_t count);
+  // Appends cells `begin` .. `end` - 1 of `source`, which is not this
+  // column; those beyond its cells are left out.
+  void pushRange(const ColumnCells& source, std::size_t begin, std::size_t end);
+  // Appends cell `row` of `source`, which is not this column.
+  void pushFrom(const ColumnCells& source, std::size_t row) {
+    if (sharesDictionaryWith(source)) {
+      pushCode(source.codeAt(row), source[row].size());
+    } else {
+      push(source[row]);
+    }
+  }
+  // A new column, without cells or room made, takes the encoding of
+  // `source` (and its dictionary), which the cells it is about to gather
+  // from `source` call for.
+  void followEncodingOf(const ColumnCells& source);
+
+  // Replaces the cells at `rows`, increasing and below size(), with `cell`,
+  // which this column does not hold.
+  void setRows(const std::vector<int>& rows, std::string_view cell);
+  // A copy with the cells at `rows` replaced so: setRows without copying
+  // what it would rewrite anyway.
+  ColumnCells withRowsSet(const std::vector<int>& rows, std::string_view cell) const;
+
+  // Removes the cells at `rows`, in place: positions that are negative,
+  // beyond the cells, or not above the one before are skipped. Allocates
+  // nothing.
+  void removeRows(const std::vector<int>& rows) noexcept;
+
+  void clear() noexcept;
+
+ private:
+  // The code of `cell`, added to the dictionary when new; the column turns
+  // to text instead when the dictionary would outgrow its use (-1).
+  long codeFor(std::string_view cell);
+  void pushCode(std::uint32_t code, std::size_t length) {
+    if (width == 1 && code < 0x100) {
+      codes.push_back(static_cast<std::uint8_t>(code));
+      ++rows;
+      cellBytes += length;
+      return;
+    }
+    pushWideCode(code, length);
+  }
+  void pushWideCode(std::uint32_t code, std::size_t length);
+  void writeCode(std::size_t row, std::uint32_t code) noexcept;
+  // Whether a dictionary of `distinct` values over `count` cells is still
+  // worth keeping.
+  static bool worthKeeping(std::size_t distinct, std::size_t count) {
+    return distinct <= kSmallDictionary || 2 * distinct <= count;
+  }
+  static unsigned widthFor(std::size_t distinct) {
+    return distinct <= 0x100 ? 1 : (distinct <= 0x10000 ? 2 : 4);
+  }
+  // Codes of `newWidth` bytes from now on.
+  void widen(unsigned newWidth);
+  // The dictionary, of this column alone, with room for `added` more values
+  // of `bytes` bytes.
+  Dictionary& ownDictionary(std::size_t added, std::size_t bytes);
+  void turnToText();
+  // Whether every cell at `targets` has the length of `cell`.
+  bool sameLengths(const std::vector<int>& targets, std::string_view cell) const;
+  // The text cells with those at `targets` replaced by `cell`.
+  TextCells rewritten(const std::vector<int>& targets, std::string_view cell) const;
+
+  // Once a text column has grown past kChoiceRows from `before` cells: the
+  // dictionary its cells call for, if any. Should memory run short for it,
+  // the column stays text.
+  void chooseAfterGrowth(std::size_t before) noexcept;
+
+  CellEncoding kind = CellEncoding::kText;
+  // Set by makeRoom: the room is in this encoding, which then stays.
+  bool roomMade = false;
+  // Text: the cells.
+  TextCells text;
+  // Dictionary: the values, the codes, `width` bytes each, the number of
+  // cells and their bytes together.
+  // Null until the first value.
+  std::shared_ptr<Dictionary> dictionary;
+  std::vector<std::uint8_t> codes;
+  unsigned width = 1;
+  std::size_t rows = 0;
+  std::size_t cellBytes = 0;
+};
+
+}  // namespace minidb

@@ -1,0 +1,191 @@
+// Every encoding a column may take, through the whole interface of Attribute
+// and Relation: each step is run on the attribute and on a plain vector of
+// strings, and the two must agree after it. The contents are chosen to reach
+// each encoding and to cross from one to another halfway.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "storage/Attribute.h"
+#include "storage/Relation.h"
+#include "support/CapturedOutput.h"
+
+namespace minidb {
+namespace {
+
+using Cells = std::vector<std::string>;
+
+// A column's content: the value of the i-th cell added.
+struct Content {
+  const char* name;
+  std::function<std::string(std::uint64_t)> value;
+};
+
+std::uint64_t scramble(std::uint64_t i) { return (i * 2654435761U) % 1000003U; }
+
+const Content kContents[] = {
+    {"few words", [](std::uint64_t i) { return "w" + std::to_string(scramble(i) % 7); }},
+    {"hundreds of words",
+     [](std::uint64_t i) { return "word_" + std::to_string(scramble(i) % 700); }},
+    {"distinct texts", [](std::uint64_t i) { return "t" + std::to_string(scramble(i)) + "_x"; }},
+    {"empty and repeated",
+     [](std::uint64_t i) { return i % 3 == 0 ? std::string() : std::string(i % 5, 'a'); }},
+    // Few values at first, then only new ones: the dictionary outgrows its use.
+    {"words, then distinct texts",
+     [](std::uint64_t i) {
+       return i < 600 ? "w" + std::to_string(i % 5) : "late" + std::to_string(i);
+     }},
+};
+
+void expectSame(const Attribute& attribute, const Cells& model, const std::string& step) {
+  ASSERT_EQ(attribute.getSize(), static_cast<int>(model.size())) << step;
+  ASSERT_EQ(attribute.getValues(), model) << step;
+  for (std::size_t row = 0; row < model.size(); row += 1 + model.size() / 7) {
+    ASSERT_EQ(attribute.cellView(static_cast<int>(row)), model[row]) << step;
+    ASSERT_EQ(attribute[static_cast<int>(row)], model[row]) << step;
+  }
+  ASSERT_EQ(attribute[-1], "") << step;
+  ASSERT_EQ(attribute.cellView(static_cast<int>(model.size())), "") << step;
+}
+
+std::string displayed(const Cells& cells) {
+  std::string text = "-------------\nc\nT\n\n";
+  for (const std::string& cell : cells) text += cell + "\n";
+  return text + "-------------\n";
+}
+
+TEST(ColumnEncoding, EveryStepAgreesWithAPlainVector) {
+  for (const Content& content : kContents) {
+    SCOPED_TRACE(content.name);
+    std::uint64_t next = 0;
+    const auto value = [&] { return content.value(next++); };
+    Attribute attribute("c", "T", false);
+    Cells model;
+    for (int i = 0; i < 1000; ++i) {
+      const std::string cell = value();
+      attribute.addCell(cell);
+      model.push_back(cell);
+    }
+    expectSame(attribute, model, "addCell");
+
+    // A copy changed on either side leaves the other as it was.
+    Attribute copy = attribute;
+    Cells copyModel = model;
+    copy.setCell(3, value());
+    copyModel[3] = copy[3];
+    attribute.removeCell(0);
+    model.erase(model.begin());
+    expectSame(copy, copyModel, "copy after setCell");
+    expectSame(attribute, model, "source after removeCell");
+
+    const std::string repeated = value();
+    attribute.addRepeatedCell(repeated, 4);
+    model.insert(model.end(), 4, repeated);
+    attribute.addRepeatedCell(attribute.cellView(1), 2);
+    model.insert(model.end(), 2, model[1]);
+    expectSame(attribute, model, "addRepeatedCell");
+
+    attribute.addCells(copy, 5);
+    model.insert(model.end(), copyModel.begin(), copyModel.begin() + 5);
+    attribute.addCells(attribute, 3);
+    const Cells head(model.begin(), model.begin() + 3);
+    model.insert(model.end(), head.begin(), head.end());
+    expectSame(attribute, model, "addCells of a count");
+
+    const std::vector<int> rows = {7, 2, 2, -1, 5000, 40, 999};
+    attribute.addCells(copy, rows);
+    for (int row : rows) {
+      model.push_back(row >= 0 && row < static_cast<int>(copyModel.size()) ? copyModel[row] : "");
+    }
+    expectSame(attribute, model, "addCells at rows");
+
+    const std::string set = value();
+    const std::vector<int> targets = {1, 4, 9, 9, 3, 500, -2, 100000};
+    attribute.setCells(targets, set);
+    for (int row : {1, 4, 9, 500}) model[static_cast<std::size_t>(row)] = set;
+    attribute.setCell(2, attribute[7]);
+    model[2] = model[7];
+    attribute.setCell(-1, "never");
+    expectSame(attribute, model, "setCells");
+
+    attribute.removeCells({0, 5, 5, 3, 8, 600, 100000});
+    for (int row : {600, 8, 5, 0}) model.erase(model.begin() + row);
+    expectSame(attribute, model, "removeCells");
+
+    for (int i = 0; i < 500; ++i) {
+      const std::string cell = value();
+      attribute.addCell(cell);
+      model.push_back(cell);
+    }
+    expectSame(attribute, model, "addCell after the changes");
+    expectSame(copy, copyModel, "the copy throughout");
+
+    testing::CapturedOutput output;
+    attribute.display();
+    EXPECT_EQ(output.take(), displayed(model));
+
+    attribute.clearAllValues();
+    expectSame(attribute, {}, "clearAllValues");
+    attribute.addCell("again");
+    expectSame(attribute, {"again"}, "addCell after clearAllValues");
+  }
+}
+
+TEST(ColumnEncoding, AColumnChangesEncodingAsItsContentCallsFor) {
+  Attribute attribute("c", "T", false);
+  Cells model;
+  const auto add = [&](const std::string& cell) {
+    attribute.addCell(cell);
+    model.push_back(cell);
+  };
+  // 65536 distinct values, each three times in a row: codes of two bytes.
+  for (int i = 0; i < 3 * 65536; ++i) add("v" + std::to_string(i / 3));
+  EXPECT_EQ(attribute.columnCells().encoding(), CellEncoding::kDictionary);
+  EXPECT_EQ(attribute.columnCells().codeWidth(), 2U);
+  const Attribute twoBytes = attribute;
+  add("the 65537th");
+  EXPECT_EQ(attribute.columnCells().codeWidth(), 4U);
+  expectSame(attribute, model, "the 65537th value");
+  EXPECT_EQ(twoBytes.columnCells().codeWidth(), 2U);
+  EXPECT_EQ(twoBytes.getSize(), 3 * 65536);
+  EXPECT_EQ(twoBytes[3 * 65536 - 1], "v65535");
+
+  // Distinct values beyond half the cells: the column turns to text.
+  for (int i = 0; i < 300000; ++i) add("new" + std::to_string(i));
+  EXPECT_EQ(attribute.columnCells().encoding(), CellEncoding::kText);
+  expectSame(attribute, model, "turned to text");
+  EXPECT_EQ(twoBytes[0], "v0");
+}
+
+TEST(ColumnEncoding, RelationsAgreeWithTuplesOfStrings) {
+  for (const Content& content : kContents) {
+    SCOPED_TRACE(content.name);
+    Relation relation("r", {Attribute("a", "T", false), Attribute("b", "T", true)});
+    std::vector<Cells> model;
+    for (std::uint64_t i = 0; i < 800; ++i) {
+      const Cells tuple = {content.value(i), content.value(i * 3 + 1)};
+      relation.insertTuple(tuple);
+      model.push_back(tuple);
+    }
+    Relation copy = relation;
+    relation.insertFromRelation(copy);
+    const std::vector<Cells> copied = model;
+    model.insert(model.end(), copied.begin(), copied.end());
+    relation.removeTuple(5);
+    model.erase(model.begin() + 5);
+    copy.removeTuple(0);
+    ASSERT_EQ(relation.getTupleCount(), static_cast<int>(model.size()));
+    for (int row = 0; row < relation.getTupleCount(); row += 37) {
+      ASSERT_EQ(relation.getTuple(row), model[static_cast<std::size_t>(row)]) << row;
+    }
+    EXPECT_EQ(copy.getTupleCount(), 799);
+    EXPECT_EQ(copy.getTuple(0), model[1]);
+    EXPECT_EQ(relation.getTuple(relation.getTupleCount()), Cells{});
+  }
+}
+
+}  // namespace
+}  // namespace minidb
