@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/TupleRows.h"
 #include "formats/OutputMode.h"
 #include "storage/Attribute.h"
 #include "storage/Relation.h"
@@ -31,7 +30,7 @@ class PrintedColumn {
   const std::string& name() const { return columnName; }
 
   // Cell `row`; the empty text where the attribute has no such cell.
-  std::string_view cell(int row) const { return cellAt(*source, row); }
+  std::string_view cell(int row) const { return source->cellView(row); }
 
   // How cell `row` prints: every mode asks this, and only this, to tell a
   // number from a text or the missing value.
