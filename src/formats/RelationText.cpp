@@ -1,5 +1,6 @@
 #include "formats/RelationText.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -67,11 +68,17 @@ std::string relationAsTsv(const Relation& relation) {
 bool exportCsvFile(const Relation& relation, const std::string& path, std::string& error) {
   int number = 0;
   try {
-    if (replaceFile(path, csvText(relation, true), number, {WriteTarget::kStream})) return true;
+    // A FIFO whose reader stops reading would hold the write for ever; an
+    // interrupt ends it.
+    if (replaceFile(path, csvText(relation, true), number,
+                    {WriteTarget::kStream, 0666, &interruptRequested})) {
+      return true;
+    }
   } catch (const std::bad_alloc&) {
     error = kOutOfMemoryError;
     return false;
   }
+  if (number == EINTR) checkInterrupt();
   error = "cannot write " + path + ": " + fileErrorText(number);
   return false;
 }

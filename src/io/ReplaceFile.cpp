@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -73,10 +74,23 @@ void closeDescriptor(int& fd) {
   if (fd >= 0) ::close(std::exchange(fd, -1));
 }
 
-bool writeAll(int fd, std::string_view contents) {
+// Writes the whole of `contents` into `fd`. With `stopRequested`, a write
+// that has to wait (a full FIFO, `fd` non-blocking) waits a tenth of a second
+// at a time and asks it in between, so that a stop asked for before the wait
+// began ends it too; a stop ends the write with EINTR.
+bool writeAll(int fd, std::string_view contents, bool (*stopRequested)() = nullptr) {
   while (!contents.empty()) {
+    if (stopRequested != nullptr && stopRequested()) {
+      errno = EINTR;
+      return false;
+    }
     ssize_t written = ::write(fd, contents.data(), contents.size());
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && stopRequested != nullptr) {
+      pollfd ready{fd, POLLOUT, 0};
+      ::poll(&ready, 1, 100);
+      continue;
+    }
     if (written < 0) return false;
     if (written == 0) {
       errno = EIO;
@@ -321,7 +335,12 @@ bool FileReplacement::beginThroughProcLink() {
 }
 
 bool FileReplacement::beginStraight() {
-  // The writes wait for a slow reader like any other writer's.
+  // The writes wait for a slow reader like any other writer's; where a stop
+  // may end the wait, writeAll does the waiting itself, in steps.
+  if (options.stopRequested != nullptr) {
+    straight = true;
+    return true;
+  }
   int flags = ::fcntl(file, F_GETFL);
   if (flags < 0 || ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(errno);
   straight = true;
@@ -343,7 +362,7 @@ bool FileReplacement::beginNewFile() {
 bool FileReplacement::write(std::string_view chunk) {
   if (file < 0) return fail(failure != 0 ? failure : EBADF);
   WriteSignalGuard signalGuard;
-  if (!writeAll(file, chunk)) return fail(errno);
+  if (!writeAll(file, chunk, straight ? options.stopRequested : nullptr)) return fail(errno);
   return true;
 }
 

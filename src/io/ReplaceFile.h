@@ -33,6 +33,10 @@ struct WriteOptions {
   // The permission bits of a new file, less the umask. A replaced file keeps
   // its own.
   mode_t newFileMode = 0666;
+  // Asked when a signal interrupts a write into what is written straight
+  // through (a FIFO whose reader has stopped reading waits for ever): true
+  // ends the write, which then fails with EINTR. Null: the write goes on.
+  bool (*stopRequested)() = nullptr;
 };
 
 // One replacement of a file, written in chunks: begin(), write() any number

@@ -5,6 +5,7 @@
 
 #include "io/FileError.h"
 #include "io/ReplaceFile.h"
+#include "types/Interruption.h"
 
 namespace minidb::shell {
 
@@ -70,7 +71,9 @@ bool PrintTarget::writeFile(std::string& error) {
   int number = 0;
   // Into a device or a FIFO (/dev/stdout, a pager's pipe) the text goes
   // straight through; only a regular file is replaced.
-  if (replaceFile(file, text, number, {WriteTarget::kStream})) return true;
+  if (replaceFile(file, text, number, {WriteTarget::kStream, 0666, &interruptRequested})) {
+    return true;
+  }
   error = "cannot write " + file + ": " + fileErrorText(number);
   return false;
 }

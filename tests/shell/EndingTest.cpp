@@ -2,9 +2,11 @@
 // input that cannot be read, memory running out, a save that fails or is
 // killed. In each the lines run so far are saved (or the old save file kept,
 // where the save itself failed) and the exit status says what happened.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,34 @@ TEST_F(EndingTest, AStopSignalEndsTheWaitForAFifoNobodyWrites) {
       EXPECT_EQ(result.exitStatus, 128 + signalNumber) << command << " " << signalNumber;
       EXPECT_EQ(result.standardError, "") << command << " " << signalNumber;
     }
+  }
+}
+
+// A FIFO whose reader opened it and then stopped reading: the write of
+// .export or .output fills it and waits; a stop signal ends that wait as it
+// ends a statement, and the session ends with the log saved.
+TEST_F(EndingTest, AStopSignalEndsAWriteIntoAFifoNobodyReads) {
+  ASSERT_EQ(::mkfifo((directory / "pipe").c_str(), 0600), 0);
+  std::string rows = "n\n";
+  for (int i = 0; i < 40000; ++i) rows += std::to_string(i) + "\n";
+  writeFile(directory / "numbers.csv", rows);
+  for (const char* command : {".export numbers pipe", ".output pipe"}) {
+    removeSaveFile();
+    // Opened for reading and never read: the first 64 KiB fit, then the
+    // writer waits.
+    const int reader = ::open((directory / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::vector<std::string> lines = {".import numbers.csv numbers", command};
+    if (std::string(command) == ".output pipe")
+      lines.insert(lines.end(), {"SHOW numbers ;", ".output"});
+    writeScript("script.txt", lines);
+    RunningProgram shell(kShell, {"script.txt"}, directory.path(), ProgramOptions{});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    shell.signal(SIGTERM);
+    ProcessResult result = shell.wait();
+    ::close(reader);
+    EXPECT_EQ(result.exitStatus, 128 + SIGTERM) << command << ": " << result.standardError;
+    EXPECT_EQ(saveFile().substr(0, 28), ".import numbers.csv numbers\n") << command;
   }
 }
 
