@@ -1,15 +1,14 @@
 // The memory a keyed relation takes when it is built by INSERT statements
-// through Database (its key index included, the command log not, since the
-// lines are run unlogged), beside the same relation built with the engine's
-// createTable. Bytes are counted in a replaced operator new and delete, as
-// the allocator's usable sizes of the blocks alive after each build.
+// through Database (its key index included; the Database keeps no command
+// log), beside the same relation built with the engine's createTable. Bytes
+// are counted as the allocator's usable sizes of the blocks alive after each
+// build (LiveHeap.h).
 //
 //   minidb_memory_footprint [TUPLES]   (default 1000000)
 //
 // Prints both figures and their ratio; exits with status 1 when the
 // database's relation takes more than 1.75 times the engine's: cells take
 // a few bytes each, so the key index's slots weigh as much as a column.
-#include <malloc.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -18,12 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "LiveHeap.h"
 #include "database/Database.h"
 #include "engine/DBEngine.h"
 
 namespace {
-
-std::size_t liveBytes = 0;
 
 constexpr double kAllowedRatio = 1.75;
 
@@ -42,7 +40,7 @@ std::string nameOf(long row) {
 std::string groupOf(long row) { return std::to_string(row % 100); }
 
 std::size_t engineBytes(long rows) {
-  const std::size_t before = liveBytes;
+  const std::size_t before = minidb::bench::liveHeapBytes();
   std::size_t after = 0;
   {
     minidb::DBEngine engine;
@@ -55,13 +53,13 @@ std::size_t engineBytes(long rows) {
       columns[2].addCell(groupOf(row));
     }
     engine.createTable("t", std::move(columns));
-    after = liveBytes;
+    after = minidb::bench::liveHeapBytes();
   }
   return after - before;
 }
 
 std::size_t databaseBytes(long rows) {
-  const std::size_t before = liveBytes;
+  const std::size_t before = minidb::bench::liveHeapBytes();
   std::size_t after = 0;
   {
     minidb::Database database;
@@ -78,27 +76,12 @@ std::size_t databaseBytes(long rows) {
     }
     const minidb::Relation* relation = database.findRelation("t");
     if (relation == nullptr || relation->getTupleCount() != rows) std::exit(2);
-    after = liveBytes;
+    after = minidb::bench::liveHeapBytes();
   }
   return after - before;
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) throw std::bad_alloc();
-  liveBytes += malloc_usable_size(block);
-  return block;
-}
-
-void operator delete(void* block) noexcept {
-  if (block == nullptr) return;
-  liveBytes -= malloc_usable_size(block);
-  std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 int main(int argc, char** argv) {
   const long rows = argc > 1 ? std::atol(argv[1]) : 1'000'000;

@@ -1,6 +1,6 @@
 // Heap bytes a cell of a relation, beside SQLite's for the same table in
-// memory. minidb's bytes are counted in a replaced operator new and delete,
-// as the allocator's usable sizes of the blocks alive after each build;
+// memory. minidb's bytes are counted as the allocator's usable sizes of the
+// blocks alive after each build (LiveHeap.h);
 // SQLite's are sqlite3_memory_used() after the table is filled.
 //
 //   minidb_memory_per_cell [TUPLES]   (default 1000000)
@@ -12,7 +12,6 @@
 //   with PRIMARY KEY ( k ) (SQLite: a TEXT PRIMARY KEY).
 // - long_text: an INTEGER key, an 82-byte distinct text and an INTEGER,
 //   through Database (SQLite: INTEGER PRIMARY KEY).
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <cstddef>
@@ -22,12 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "LiveHeap.h"
 #include "database/Database.h"
 #include "engine/DBEngine.h"
 
 namespace {
-
-std::size_t liveBytes = 0;
 
 constexpr const char* kWords[100] = {
     "oak",           "pine",         "birch",        "maple",      "cedar",      "willow",
@@ -80,7 +78,7 @@ void insertOrExit(minidb::Database& database, const std::string& line) {
 }
 
 std::size_t wordsByCreateTable(long rows) {
-  const std::size_t before = liveBytes;
+  const std::size_t before = minidb::bench::liveHeapBytes();
   std::size_t after = 0;
   {
     minidb::DBEngine engine;
@@ -93,44 +91,41 @@ std::size_t wordsByCreateTable(long rows) {
       columns[2].addCell(colourOf(row));
     }
     engine.createTable("t", std::move(columns));
-    after = liveBytes;
+    after = minidb::bench::liveHeapBytes();
+  }
+  return after - before;
+}
+
+// Heap bytes of the relation that `create` makes in a Database, filled by
+// one INSERT per row of the values "v1 , v2 , ..." that `valuesOf(row)` gives.
+template <typename Values>
+std::size_t bytesThroughDatabase(const std::string& create, long rows, Values valuesOf) {
+  const std::size_t before = minidb::bench::liveHeapBytes();
+  std::size_t after = 0;
+  {
+    minidb::Database database;
+    insertOrExit(database, create);
+    for (long row = 0; row < rows; ++row) {
+      insertOrExit(database, "INSERT INTO t VALUES FROM ( " + valuesOf(row) + " ) ;");
+    }
+    after = minidb::bench::liveHeapBytes();
   }
   return after - before;
 }
 
 std::size_t wordsThroughDatabase(long rows) {
-  const std::size_t before = liveBytes;
-  std::size_t after = 0;
-  {
-    minidb::Database database;
-    insertOrExit(database,
-                 "CREATE TABLE t ( k VARCHAR(9) , name VARCHAR(15) , colour VARCHAR(8) ) "
-                 "PRIMARY KEY ( k ) ;");
-    for (long row = 0; row < rows; ++row) {
-      insertOrExit(database, "INSERT INTO t VALUES FROM ( " + keyOf(row) + " , " + wordOf(row) +
-                                 " , " + colourOf(row) + " ) ;");
-    }
-    after = liveBytes;
-  }
-  return after - before;
+  return bytesThroughDatabase(
+      "CREATE TABLE t ( k VARCHAR(9) , name VARCHAR(15) , colour VARCHAR(8) ) PRIMARY KEY ( k ) ;",
+      rows, [](long row) { return keyOf(row) + " , " + wordOf(row) + " , " + colourOf(row); });
 }
 
 std::size_t longTextThroughDatabase(long rows) {
-  const std::size_t before = liveBytes;
-  std::size_t after = 0;
-  {
-    minidb::Database database;
-    insertOrExit(
-        database,
-        "CREATE TABLE t ( id INTEGER , body VARCHAR(82) , n INTEGER ) PRIMARY KEY ( id ) ;");
-    for (long row = 0; row < rows; ++row) {
-      insertOrExit(database, "INSERT INTO t VALUES FROM ( " + std::to_string(scattered(row)) +
-                                 " , " + longTextOf(row) + " , " + std::to_string(row % 1000) +
-                                 " ) ;");
-    }
-    after = liveBytes;
-  }
-  return after - before;
+  return bytesThroughDatabase(
+      "CREATE TABLE t ( id INTEGER , body VARCHAR(82) , n INTEGER ) PRIMARY KEY ( id ) ;", rows,
+      [](long row) {
+        return std::to_string(scattered(row)) + " , " + longTextOf(row) + " , " +
+               std::to_string(row % 1000);
+      });
 }
 
 // SQLite's bytes for `rows` rows of the table `create` makes, filled by
@@ -168,21 +163,6 @@ void bindWords(sqlite3_stmt* statement, long row) {
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) throw std::bad_alloc();
-  liveBytes += malloc_usable_size(block);
-  return block;
-}
-
-void operator delete(void* block) noexcept {
-  if (block == nullptr) return;
-  liveBytes -= malloc_usable_size(block);
-  std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 int main(int argc, char** argv) {
   const long rows = argc > 1 ? std::atol(argv[1]) : 1'000'000;

@@ -1,0 +1,34 @@
+#include "LiveHeap.h"
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Single-threaded programs: a plain counter.
+std::size_t liveBytes = 0;
+
+}  // namespace
+
+namespace minidb::bench {
+
+std::size_t liveHeapBytes() { return liveBytes; }
+
+}  // namespace minidb::bench
+
+void* operator new(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  liveBytes += malloc_usable_size(block);
+  return block;
+}
+
+void operator delete(void* block) noexcept {
+  if (block == nullptr) return;
+  liveBytes -= malloc_usable_size(block);
+  std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
