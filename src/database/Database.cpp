@@ -1,6 +1,5 @@
 #include "database/Database.h"
 
-#include <cstring>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -14,8 +13,8 @@
 #include "database/RelationStatements.h"
 #include "formats/RelationFile.h"
 #include "grammar/Statement.h"
+#include "io/FileError.h"
 #include "types/Interruption.h"
-#include "types/Values.h"
 
 namespace minidb {
 
@@ -25,10 +24,13 @@ constexpr const char* kOutOfMemory = "out of memory";
 constexpr const char* kInterrupted = "interrupted";
 constexpr const char* kNoStatement = "the text holds no statement";
 
-ExecuteResult failure(std::string error) {
+// A refusal; `exit` when the statement refused was EXIT, which ends the
+// session all the same.
+ExecuteResult failure(std::string error, bool exit = false) {
   ExecuteResult result;
   result.succeeded = false;
   result.error = std::move(error);
+  result.exit = exit;
   return result;
 }
 
@@ -108,13 +110,9 @@ ExecuteResult Database::State::readAndCarryOut(std::string_view text) {
     result.exit = exit;
     return result;
   } catch (const std::bad_alloc&) {
-    ExecuteResult result = failure(kOutOfMemory);
-    result.exit = exit;
-    return result;
+    return failure(kOutOfMemory, exit);
   } catch (const Interrupted&) {
-    ExecuteResult result = failure(kInterrupted);
-    result.exit = exit;
-    return result;
+    return failure(kInterrupted, exit);
   }
 }
 
@@ -132,7 +130,7 @@ void Database::log(std::string line) {
 bool Database::saveLog(const std::string& path, std::string& reason) const {
   int error = 0;
   if (state->catalog.saveLog(path, error)) return true;
-  reason = std::strerror(error);
+  reason = fileErrorText(error);
   return false;
 }
 

@@ -61,11 +61,16 @@ void ExecutedLines::dropUnfinished() {
 }
 
 LineHandler::Outcome ExecutedLines::endOfInput(const InputFile& input) {
-  long start = 0;
-  if (typed.splitter.finish(start)) return Outcome::kGoOn;
-  keepWhatRan(typed);
-  const Next next = refuse(Position{&input, nullptr, start}, std::string(kUnfinishedStatement));
+  const Next next = finishReading(typed, Position{&input, nullptr, 0});
   return next == Next::kBail ? Outcome::kEnd : Outcome::kGoOn;
+}
+
+ExecutedLines::Next ExecutedLines::finishReading(Reading& reading, Position at) {
+  long start = 0;
+  if (reading.splitter.finish(start)) return Next::kGoOn;
+  keepWhatRan(reading);
+  at.number = start;
+  return refuse(at, std::string(kUnfinishedStatement));
 }
 
 ExecutedLines::Next ExecutedLines::takeLine(Reading& reading, const std::string& line,
@@ -223,12 +228,8 @@ ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position wh
     switch (lines.nextLine(line)) {
       case LineSource::Next::kLine:
         break;
-      case LineSource::Next::kEnd: {
-        long start = 0;
-        if (reading.splitter.finish(start)) return Next::kGoOn;
-        keepWhatRan(reading);
-        return refuse(Position{nullptr, &name, start}, std::string(kUnfinishedStatement));
-      }
+      case LineSource::Next::kEnd:
+        return finishReading(reading, Position{nullptr, &name, 0});
       case LineSource::Next::kStopped:
         keepWhatRan(reading);
         return stopped();

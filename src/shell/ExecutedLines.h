@@ -97,6 +97,9 @@ class ExecutedLines : public LineHandler {
   // The unfinished statement of `reading` goes: what came before it on its
   // first line is logged.
   void keepWhatRan(Reading& reading);
+  // The end of an input or of a file that .read runs, `at` naming it: a
+  // statement left unfinished there is refused, at the line it began on.
+  Next finishReading(Reading& reading, Position at);
   // Carries out `piece`, which begins at `where`, inside `depth` files of
   // .read.
   Next carryOut(const InputPiece& piece, Position where, int depth);
