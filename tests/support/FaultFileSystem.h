@@ -40,6 +40,27 @@ class FaultFileSystem final : public FileSystem {
     locks.clear();
   }
 
+  // Keeps, at the start of the sync numbered `at` (counting from 1 from
+  // now on), what a power cut at that moment would leave: restoreCrash()
+  // puts it back.
+  void crashAtSync(int at) {
+    crashAt = at;
+    syncs = 0;
+    crashImage.clear();
+    crashed = false;
+  }
+  bool crashTaken() const { return crashed; }
+  void restoreCrash() {
+    names.clear();
+    for (const auto& [path, data] : crashImage) {
+      auto node = std::make_shared<Node>();
+      node->data = node->synced = data;
+      names[path] = node;
+    }
+    durableNames = names;
+    locks.clear();
+  }
+
   int writeCount() const { return writes; }
   int syncCount() const { return syncs; }
   // Syncs of journals (files appended to), of directories, and of files
@@ -136,15 +157,15 @@ class FaultFileSystem final : public FileSystem {
   struct Held {};
   class Lock final : public DirectoryLock {
    public:
-    explicit Lock(std::shared_ptr<Held> held) : held(std::move(held)) {}
+    explicit Lock(std::shared_ptr<Held> lock) : held(std::move(lock)) {}
 
    private:
     std::shared_ptr<Held> held;
   };
   class Appender final : public AppendFile {
    public:
-    Appender(FaultFileSystem& files, std::shared_ptr<Node> node)
-        : files(files), node(std::move(node)) {}
+    Appender(FaultFileSystem& owner, std::shared_ptr<Node> file)
+        : files(owner), node(std::move(file)) {}
     int append(std::string_view bytes) override { return files.write(*node, bytes); }
     int sync() override {
       if (const int error = files.sync()) return error;
@@ -177,6 +198,10 @@ class FaultFileSystem final : public FileSystem {
   }
   int sync() {
     ++syncs;
+    if (syncs == crashAt) {
+      crashed = true;
+      for (const auto& [path, node] : durableNames) crashImage[path] = node->synced;
+    }
     if (fault == Fault::kSyncError && syncs == faultAt) {
       hit = true;
       return EIO;
@@ -194,6 +219,9 @@ class FaultFileSystem final : public FileSystem {
   int syncs = 0;
   bool diskFull = false;
   bool hit = false;
+  int crashAt = 0;
+  bool crashed = false;
+  std::map<std::string, std::string> crashImage;
 };
 
 }  // namespace minidb::testing

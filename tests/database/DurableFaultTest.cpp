@@ -1,0 +1,218 @@
+// A database directory under faults: a failed write, a short write, a full
+// disk or a failed sync at each write and sync of a workload in turn, and a
+// power cut at each sync. The statement met by a fault is refused and
+// changes nothing in memory; reopened, the directory holds exactly the
+// statements and transactions acknowledged, none in part. The journal is
+// synced once per changing statement and per COMMIT, and for nothing else.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/Database.h"
+#include "support/DatabaseContents.h"
+#include "support/FaultFileSystem.h"
+
+namespace minidb {
+namespace {
+
+using testing::contentsOf;
+using testing::FaultFileSystem;
+using Fault = FaultFileSystem::Fault;
+
+constexpr const char* kPath = "/db";
+constexpr const char* kImport = "@import";
+
+// Statements in durable steps: one statement, or a transaction. The
+// checkpoint threshold is small, so that checkpoints fall among them.
+const std::vector<std::vector<std::string>> kSteps = {
+    {"CREATE TABLE t ( id INTEGER , name VARCHAR(20) ) PRIMARY KEY ( name , id ) ;"},
+    {"INSERT INTO t VALUES FROM ( 1 , one ) ;"},
+    {"INSERT INTO t VALUES FROM ( 2 , \"two words\" ) ;"},
+    {"BEGIN ;", "INSERT INTO t VALUES FROM ( 3 , three ) ;",
+     "UPDATE t SET ( id = 30 ) WHERE ( id 3 = ) ;", "COMMIT ;"},
+    {"SHOW t ;"},
+    {"DELETE FROM t WHERE ( id 1 = ) ;"},
+    {"u <- SELECT ( id 2 >= ) t ;"},
+    {kImport},
+    {"BEGIN ;", "DROP TABLE u ;", "INSERT INTO t VALUES FROM ( 4 , \"\" ) ;", "COMMIT ;"},
+    {"INSERT INTO t VALUES FROM ( 5 , five ) ;"},
+    {"CREATE TABLE w ( a VARCHAR(3) ) ;"},
+    {"INSERT INTO w VALUES FROM ( abc ) ;"},
+};
+
+OpenOptions optionsFor(FaultFileSystem& files) {
+  OpenOptions options;
+  options.fileSystem = &files;
+  options.checkpointBytes = 200;
+  return options;
+}
+
+Relation imported() {
+  Relation relation("imp", {Attribute("k", "INTEGER", true), Attribute("v", "VARCHAR(5)", false)});
+  relation.insertTuple({"7", "seven"});
+  relation.insertTuple({"-8", ""});
+  return relation;
+}
+
+bool runStep(Database& database, const std::vector<std::string>& step) {
+  for (const std::string& statement : step) {
+    const ExecuteResult result =
+        statement == kImport ? database.addRelation(imported()) : database.execute(statement);
+    if (!result.succeeded) {
+      if (database.inTransaction()) database.execute("ROLLBACK ;");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The contents after each step of a run without faults: [0] before any.
+std::vector<std::string> faultlessStates() {
+  Database database;
+  std::vector<std::string> states = {contentsOf(database)};
+  for (const auto& step : kSteps) {
+    EXPECT_TRUE(runStep(database, step));
+    states.push_back(contentsOf(database));
+  }
+  return states;
+}
+
+std::string reopened(FaultFileSystem& files) {
+  OpenedDatabase opened = Database::open(kPath, optionsFor(files));
+  EXPECT_EQ(opened.error, "");
+  return opened.database ? contentsOf(*opened.database) : "not opened";
+}
+
+TEST(DurableFaults, EachWriteAndSyncFailingInTurnLosesNothingAcknowledged) {
+  for (const Fault fault :
+       {Fault::kWriteError, Fault::kShortWrite, Fault::kDiskFull, Fault::kSyncError}) {
+    for (int at = 1;; ++at) {
+      FaultFileSystem files;
+      std::string acknowledged;
+      {
+        OpenedDatabase opened = Database::open(kPath, optionsFor(files));
+        ASSERT_EQ(opened.error, "");
+        Database& database = *opened.database;
+        files.failAt(fault, at);
+        acknowledged = contentsOf(database);
+        for (const auto& step : kSteps) {
+          if (runStep(database, step)) {
+            acknowledged = contentsOf(database);
+          } else {
+            // Refused, it changed nothing in memory either.
+            EXPECT_EQ(contentsOf(database), acknowledged)
+                << static_cast<int>(fault) << " at " << at;
+          }
+        }
+        const CloseResult closed = database.close();
+        EXPECT_EQ(closed.checkpointWritten, closed.error.empty());
+      }
+      if (!files.struck()) break;
+      files.failAt(Fault::kNone, 0);
+      EXPECT_EQ(reopened(files), acknowledged) << static_cast<int>(fault) << " at " << at;
+      files.powerCut();
+      EXPECT_EQ(reopened(files), acknowledged)
+          << static_cast<int>(fault) << " at " << at << ", cut";
+    }
+  }
+}
+
+TEST(DurableFaults, APowerCutAtEachSyncKeepsExactlyTheAcknowledgedSteps) {
+  const std::vector<std::string> states = faultlessStates();
+  for (int at = 1;; ++at) {
+    FaultFileSystem files;
+    OpenedDatabase opened = Database::open(kPath, optionsFor(files));
+    ASSERT_EQ(opened.error, "");
+    files.crashAtSync(at);
+    std::size_t stepAtCrash = 0;
+    for (std::size_t i = 0; i < kSteps.size(); ++i) {
+      ASSERT_TRUE(runStep(*opened.database, kSteps[i]));
+      if (files.crashTaken() && stepAtCrash == 0) stepAtCrash = i + 1;
+    }
+    opened.database->close();
+    if (stepAtCrash == 0 && files.crashTaken()) stepAtCrash = kSteps.size() + 1;
+    if (!files.crashTaken()) break;
+    opened.database.reset();
+    files.restoreCrash();
+    const std::string after = reopened(files);
+    // The step in progress at the cut is kept whole or not at all; the
+    // close's checkpoint (past the last step) changes nothing.
+    const std::size_t before = stepAtCrash - 1;
+    const std::size_t whole = std::min(stepAtCrash, kSteps.size());
+    EXPECT_TRUE(after == states[std::min(before, kSteps.size())] || after == states[whole])
+        << "cut at sync " << at << " during step " << stepAtCrash << ":\n"
+        << after;
+  }
+}
+
+TEST(DurableFaults, TheJournalIsSyncedOncePerChangeAndNeverForNothing) {
+  FaultFileSystem files;
+  OpenOptions options = optionsFor(files);
+  options.checkpointBytes = 1 << 30;
+  OpenedDatabase opened = Database::open(kPath, options);
+  ASSERT_EQ(opened.error, "");
+  struct Case {
+    std::string statement;
+    int journalSyncs;
+  };
+  const std::vector<Case> cases = {
+      {"CREATE TABLE t ( a INTEGER ) PRIMARY KEY ( a ) ;", 1},
+      {"INSERT INTO t VALUES FROM ( 1 ) ;", 1},
+      {"INSERT INTO t VALUES FROM ( 1 ) ;", 0},  // refused: the key is taken
+      {"SHOW t ;", 0},
+      {"SHOW nothing ;", 0},
+      {"-- a comment", 0},
+      {"BEGIN ;", 0},
+      {"INSERT INTO t VALUES FROM ( 2 ) ;", 0},
+      {"DELETE FROM t ;", 0},
+      {"COMMIT ;", 1},
+      {"BEGIN ;", 0},
+      {"INSERT INTO t VALUES FROM ( 3 ) ;", 0},
+      {"ROLLBACK ;", 0},
+      {"UPDATE t SET ( a = 9 ) ;", 1},
+  };
+  for (const Case& c : cases) {
+    const int journal = files.journalSyncs;
+    const int directory = files.directorySyncs;
+    const int whole = files.fileSyncs;
+    opened.database->execute(c.statement);
+    EXPECT_EQ(files.journalSyncs - journal, c.journalSyncs) << c.statement;
+    EXPECT_EQ(files.directorySyncs - directory, 0) << c.statement;
+    EXPECT_EQ(files.fileSyncs - whole, 0) << c.statement;
+  }
+  // A checkpoint syncs its new files and the directory, not the old journal.
+  const int journal = files.journalSyncs;
+  EXPECT_TRUE(opened.database->close().checkpointWritten);
+  EXPECT_EQ(files.journalSyncs - journal, 1);  // the new journal's header
+  EXPECT_GE(files.directorySyncs, 1);
+}
+
+TEST(DurableFaults, AfterAFailedSyncEveryChangeIsRefusedUntilReopened) {
+  FaultFileSystem files;
+  OpenedDatabase opened = Database::open(kPath, optionsFor(files));
+  ASSERT_EQ(opened.error, "");
+  Database& database = *opened.database;
+  ASSERT_TRUE(database.execute("CREATE TABLE t ( a INTEGER ) ;").succeeded);
+  files.failAt(Fault::kSyncError, 1);
+  const std::string broken =
+      "the database cannot be written: cannot sync /db/journal-1: Input/output error; reopen it";
+  EXPECT_EQ(database.execute("INSERT INTO t VALUES FROM ( 1 ) ;").error, broken);
+  EXPECT_EQ(database.execute("INSERT INTO t VALUES FROM ( 2 ) ;").error, broken);
+  EXPECT_EQ(database.addRelation(imported()).error, broken);
+  EXPECT_TRUE(database.execute("SHOW t ;").succeeded);
+  EXPECT_EQ(database.close().error, broken);
+  opened.database.reset();
+  EXPECT_EQ(reopened(files), "CREATE TABLE t ( a INTEGER ) ;\n");
+
+  // A failed write refuses its statement only.
+  OpenedDatabase again = Database::open(kPath, optionsFor(files));
+  files.failAt(Fault::kDiskFull, 1);
+  EXPECT_EQ(again.database->execute("INSERT INTO t VALUES FROM ( 1 ) ;").error,
+            "cannot write /db/journal-2: No space left on device");
+  files.failAt(Fault::kNone, 0);
+  EXPECT_TRUE(again.database->execute("INSERT INTO t VALUES FROM ( 1 ) ;").succeeded);
+}
+
+}  // namespace
+}  // namespace minidb
