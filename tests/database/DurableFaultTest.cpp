@@ -6,6 +6,7 @@
 // synced once per changing statement and per COMMIT, and for nothing else.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,99 @@ TEST(DurableFaults, AfterAFailedSyncEveryChangeIsRefusedUntilReopened) {
             "cannot write /db/journal-2: No space left on device");
   files.failAt(Fault::kNone, 0);
   EXPECT_TRUE(again.database->execute("INSERT INTO t VALUES FROM ( 1 ) ;").succeeded);
+}
+
+// A database of one relation whose journal holds one record per step, kept
+// as the files' image, with the contents after each number of records.
+struct JournalFixture {
+  FaultFileSystem files;
+  std::map<std::string, std::string> image;
+  std::vector<std::string> states;
+  std::string journal = std::string(kPath) + "/journal-1";
+
+  JournalFixture() {
+    OpenOptions options = optionsFor(files);
+    options.checkpointBytes = 1 << 30;
+    OpenedDatabase opened = Database::open(kPath, options);
+    states.push_back(contentsOf(*opened.database));
+    for (const char* statement :
+         {"CREATE TABLE t ( a INTEGER , b VARCHAR(9) ) PRIMARY KEY ( b ) ;",
+          "INSERT INTO t VALUES FROM ( 1 , one ) ;", "INSERT INTO t VALUES FROM ( 2 , two ) ;",
+          "UPDATE t SET ( a = 3 ) WHERE ( b one = ) ;"}) {
+      EXPECT_TRUE(opened.database->execute(statement).succeeded);
+      states.push_back(contentsOf(*opened.database));
+    }
+    image = files.image();
+  }
+
+  OpenedDatabase openWith(const std::string& journalBytes) {
+    std::map<std::string, std::string> changed = image;
+    changed[journal] = journalBytes;
+    files.restore(changed);
+    return Database::open(kPath, optionsFor(files));
+  }
+};
+
+TEST(DamagedFiles, AJournalCutAnywhereInItsLastRecordsDropsThemWithANotice) {
+  JournalFixture fixture;
+  const std::string whole = fixture.image[fixture.journal];
+  // The starts of the last two records, found as the lengths at which a cut
+  // journal opens without a notice.
+  std::vector<std::size_t> boundaries;
+  const std::size_t records = fixture.states.size() - 1;
+  for (std::size_t length = whole.size(); boundaries.size() < 3 && length > 0; --length) {
+    OpenedDatabase opened = fixture.openWith(whole.substr(0, length));
+    ASSERT_EQ(opened.error, "") << length;
+    // The records whole before this cut.
+    const std::size_t kept = records - boundaries.size();
+    EXPECT_EQ(contentsOf(*opened.database), fixture.states[kept]) << length;
+    if (opened.notice.empty()) {
+      boundaries.push_back(length);
+    } else {
+      EXPECT_EQ(opened.notice, fixture.journal + ": its last record (" + std::to_string(kept + 1) +
+                                   ") was cut short; it was dropped");
+    }
+  }
+  EXPECT_EQ(boundaries.size(), 3U);
+}
+
+TEST(DamagedFiles, AChangedByteStopsTheOpenOrDropsOnlyTheLastRecord) {
+  JournalFixture fixture;
+  const std::string whole = fixture.image[fixture.journal];
+  int refused = 0;
+  int dropped = 0;
+  for (std::size_t at = 0; at < whole.size(); ++at) {
+    std::string changed = whole;
+    changed[at] = static_cast<char>(changed[at] ^ 0x10);
+    OpenedDatabase opened = fixture.openWith(changed);
+    if (!opened.error.empty()) {
+      EXPECT_TRUE(opened.error.starts_with(fixture.journal + " is damaged")) << opened.error;
+      ++refused;
+      continue;
+    }
+    // Only the last record may go, and with a notice.
+    EXPECT_NE(opened.notice, "") << at;
+    EXPECT_EQ(contentsOf(*opened.database), fixture.states[fixture.states.size() - 2]) << at;
+    ++dropped;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(dropped, 0);
+
+  // A relation file with any byte changed stops the open, naming it.
+  OpenedDatabase opened = fixture.openWith(whole);
+  ASSERT_TRUE(opened.database->close().checkpointWritten);
+  opened.database.reset();
+  const std::map<std::string, std::string> checkpointed = fixture.files.image();
+  const std::string relationFile = std::string(kPath) + "/t-2.rel";
+  ASSERT_EQ(checkpointed.count(relationFile), 1U);
+  for (std::size_t at = 0; at < checkpointed.at(relationFile).size(); ++at) {
+    std::map<std::string, std::string> changed = checkpointed;
+    changed[relationFile][at] ^= 0x01;
+    fixture.files.restore(changed);
+    EXPECT_EQ(Database::open(kPath, optionsFor(fixture.files)).error,
+              relationFile + " is damaged")
+        << at;
+  }
 }
 
 }  // namespace

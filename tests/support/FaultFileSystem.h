@@ -50,9 +50,17 @@ class FaultFileSystem final : public FileSystem {
     crashed = false;
   }
   bool crashTaken() const { return crashed; }
-  void restoreCrash() {
+  void restoreCrash() { restore(crashImage); }
+
+  // Every file as it is now, and those files put back, as synced.
+  std::map<std::string, std::string> image() const {
+    std::map<std::string, std::string> files;
+    for (const auto& [path, node] : names) files[path] = node->data;
+    return files;
+  }
+  void restore(const std::map<std::string, std::string>& files) {
     names.clear();
-    for (const auto& [path, data] : crashImage) {
+    for (const auto& [path, data] : files) {
       auto node = std::make_shared<Node>();
       node->data = node->synced = data;
       names[path] = node;
