@@ -302,8 +302,7 @@ TEST(DamagedFiles, AChangedByteStopsTheOpenOrDropsOnlyTheLastRecord) {
     std::map<std::string, std::string> changed = checkpointed;
     changed[relationFile][at] ^= 0x01;
     fixture.files.restore(changed);
-    EXPECT_EQ(Database::open(kPath, optionsFor(fixture.files)).error,
-              relationFile + " is damaged")
+    EXPECT_EQ(Database::open(kPath, optionsFor(fixture.files)).error, relationFile + " is damaged")
         << at;
   }
 }
