@@ -63,7 +63,9 @@ struct Database::State {
   // entries its COMMIT writes.
   bool inTransaction = false;
   std::vector<SavedRelation> beforeTransaction;
-  JournalBatch pending;
+  JournalRecord pending;
+  // The record of one statement outside a transaction, kept for its room.
+  JournalRecord single;
 
   // Reads the statement `text` and carries it out.
   ExecuteResult readAndCarryOut(std::string_view text);
@@ -71,10 +73,12 @@ struct Database::State {
   // having changed nothing.
   ExecuteResult carryOut(Statement& statement, std::string_view text);
   ExecuteResult carryOutTransaction(TransactionStatement::Kind kind);
-  // Makes `entry`, the record of a change just made, durable: at once
-  // outside a transaction, at COMMIT inside one. A change that cannot be
-  // written is undone in memory and refused.
-  ExecuteResult keep(JournalEntry entry);
+  // The record that the next change goes into.
+  JournalRecord& record() { return inTransaction ? pending : single; }
+  // Makes the change just added to record() durable: at once outside a
+  // transaction, at COMMIT inside one. A change that cannot be written is
+  // undone in memory and refused.
+  ExecuteResult keep();
   std::vector<CatalogRelation> catalogRelations() const;
   std::vector<SavedRelation> savedRelations() const;
   void restore(std::vector<SavedRelation> saved);
@@ -123,32 +127,24 @@ struct StatementCarrier {
   bool operator()(const TransactionStatement&) { return true; }
 };
 
-// The record of `statement`, carried out from `text` with success, in the
-// journal; nothing for a statement that changes nothing.
-std::optional<JournalEntry> journalEntryOf(const Catalog& catalog, const Statement& statement,
-                                           std::string text) {
-  if (std::holds_alternative<ShowStatement>(statement) ||
-      std::holds_alternative<CommentStatement>(statement) ||
-      std::holds_alternative<ExitStatement>(statement) ||
-      std::holds_alternative<TransactionStatement>(statement)) {
-    return std::nullopt;
-  }
+// Adds the record of `statement`, carried out from `text` with success, to
+// `record`. OPEN records the tuples themselves: the database never depends
+// on the file. Only OPEN's record may run out of memory, the others having
+// their room made before.
+void recordChange(const Catalog& catalog, const Statement& statement, std::string_view text,
+                  JournalRecord& record) {
   if (const auto* file = std::get_if<FileStatement>(&statement)) {
     const std::string& name = file->relation.text;
-    switch (file->kind) {
-      case FileStatement::Kind::kSave:
-        return std::nullopt;
-      case FileStatement::Kind::kClose:
-        return JournalEntry{JournalEntry::Kind::kDrop, name};
-      case FileStatement::Kind::kOpen: {
-        // The tuples themselves: the database never depends on the file.
-        JournalEntry entry{JournalEntry::Kind::kRelation, {}};
-        putRelation(entry.bytes, *catalog.findRelation(name), catalog.keyColumns(name));
-        return entry;
-      }
+    if (file->kind == FileStatement::Kind::kClose) {
+      record.add(JournalEntry::Kind::kDrop, name);
+    } else if (file->kind == FileStatement::Kind::kOpen) {
+      std::string bytes;
+      putRelation(bytes, *catalog.findRelation(name), catalog.keyColumns(name));
+      record.add(JournalEntry::Kind::kRelation, bytes);
     }
+    return;
   }
-  return JournalEntry{JournalEntry::Kind::kStatement, std::move(text)};
+  record.add(JournalEntry::Kind::kStatement, text);
 }
 
 // Whether `statement` would change the database if carried out.
@@ -387,27 +383,24 @@ ExecuteResult Database::State::carryOut(Statement& statement, std::string_view t
   }
   ExecuteResult result;
   std::string error;
-  // What the record needs is made before the change, so that running out
-  // of memory for it changes nothing.
+  // The record's room is made before the change, so that running out of
+  // memory for it changes nothing.
   const bool recorded = directory && changes(statement);
-  std::string recordText;
-  if (recorded) recordText = text;
-  if (recorded && inTransaction) pending.reserve(pending.size() + 1);
+  if (recorded) record().reserveFor(std::max(text.size(), std::size_t{64}));
   if (!std::visit(StatementCarrier{catalog, result.shown, error}, statement)) {
     return failure(std::move(error));
   }
   if (!recorded) return result;
-  std::optional<JournalEntry> entry;
+  const auto* file = std::get_if<FileStatement>(&statement);
+  if (file != nullptr && file->kind == FileStatement::Kind::kSave) return result;
   try {
-    entry = journalEntryOf(catalog, statement, std::move(recordText));
+    recordChange(catalog, statement, text, record());
   } catch (const std::bad_alloc&) {
     // Only OPEN's record is made after its change, which is then undone.
-    if (const auto* file = std::get_if<FileStatement>(&statement))
-      catalog.drop(file->relation.text);
+    if (file != nullptr) catalog.drop(file->relation.text);
     return failure(kOutOfMemory);
   }
-  if (!entry) return result;
-  ExecuteResult kept = keep(std::move(*entry));
+  ExecuteResult kept = keep();
   if (!kept.succeeded) return kept;
   return result;
 }
@@ -426,7 +419,7 @@ ExecuteResult Database::State::carryOutTransaction(TransactionStatement::Kind ki
         std::string error;
         const UninterruptibleSection durable;
         // Refused, the transaction stays open as it was.
-        if (!directory->append(pending, error)) return failure(std::move(error));
+        if (!directory->append(pending.framed(), error)) return failure(std::move(error));
       }
       inTransaction = false;
       beforeTransaction.clear();
@@ -445,20 +438,12 @@ ExecuteResult Database::State::carryOutTransaction(TransactionStatement::Kind ki
   return ExecuteResult{};
 }
 
-ExecuteResult Database::State::keep(JournalEntry entry) {
-  if (!directory) return ExecuteResult{};
-  if (inTransaction) {
-    pending.push_back(std::move(entry));
-    return ExecuteResult{};
-  }
+ExecuteResult Database::State::keep() {
+  if (!directory || inTransaction) return ExecuteResult{};
   const UninterruptibleSection durable;
   std::string error;
-  bool appended = false;
-  try {
-    appended = directory->append(JournalBatch{std::move(entry)}, error);
-  } catch (const std::bad_alloc&) {
-    error = kOutOfMemory;
-  }
+  const bool appended = directory->append(single.framed(), error);
+  single.clear();
   if (!appended) {
     reloadAfterFailedWrite();
     return failure(std::move(error));
@@ -520,9 +505,15 @@ ExecuteResult Database::addRelation(Relation relation) {
     }
     if (!state->directory) return ExecuteResult{};
     const std::string name = state->catalog.relationNames().back();
-    JournalEntry entry{JournalEntry::Kind::kRelation, {}};
-    putRelation(entry.bytes, *state->catalog.findRelation(name), state->catalog.keyColumns(name));
-    return state->keep(std::move(entry));
+    try {
+      std::string bytes;
+      putRelation(bytes, *state->catalog.findRelation(name), state->catalog.keyColumns(name));
+      state->record().add(JournalEntry::Kind::kRelation, bytes);
+    } catch (const std::bad_alloc&) {
+      state->catalog.drop(name);
+      throw;
+    }
+    return state->keep();
   } catch (const std::bad_alloc&) {
     return failure(kOutOfMemory);
   } catch (const Interrupted&) {

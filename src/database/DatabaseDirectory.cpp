@@ -269,19 +269,12 @@ void DatabaseDirectory::removeStrayFiles() {
   }
 }
 
-bool DatabaseDirectory::append(const JournalBatch& batch, std::string& error) {
+bool DatabaseDirectory::append(std::string_view record, std::string& error) {
   if (!broken.empty()) {
     error = broken;
     return false;
   }
   const std::string path = file(journalName(generation));
-  std::string record;
-  try {
-    record = journalRecord(batch);
-  } catch (const std::bad_alloc&) {
-    error = "out of memory";
-    return false;
-  }
   int failure = journal->append(record);
   if (failure != 0) {
     error = systemError("cannot write", path, failure);

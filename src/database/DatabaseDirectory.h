@@ -56,10 +56,10 @@ class DatabaseDirectory {
   // disk after a write failed).
   bool reread(Contents& contents, std::string& error);
 
-  // Appends `batch` as one record and syncs it. False, with `error` set,
+  // Appends `record`, framed (database/Journal.h), and syncs it. False, with `error` set,
   // when it cannot: the journal is then cut back to what it was, and after
   // a failed sync the directory refuses every further write.
-  bool append(const JournalBatch& batch, std::string& error);
+  bool append(std::string_view record, std::string& error);
 
   // Whether the journal has grown past the point where it is folded in.
   bool wantsCheckpoint() const;

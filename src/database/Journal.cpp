@@ -42,21 +42,44 @@ std::string journalHeader(std::uint64_t generation) {
   return out;
 }
 
-std::string journalRecord(const JournalBatch& batch) {
-  std::string payload;
-  putU32(payload, static_cast<std::uint32_t>(batch.size()));
-  for (const JournalEntry& entry : batch) {
-    putU8(payload, static_cast<std::uint8_t>(entry.kind));
-    putString(payload, entry.bytes);
-  }
-  std::string out;
-  out.reserve(kFrameSize + payload.size());
+JournalRecord::JournalRecord() : out(kFrameSize + 4, '\0') {}
+
+void JournalRecord::reserveFor(std::size_t bytes) {
+  const std::size_t needed = out.size() + 5 + bytes;
+  if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
+}
+
+void JournalRecord::add(JournalEntry::Kind kind, std::string_view bytes) {
+  reserveFor(bytes.size());
+  putU8(out, static_cast<std::uint8_t>(kind));
+  putString(out, bytes);
+  ++count;
+}
+
+void JournalRecord::clear() {
+  out.resize(kFrameSize + 4);
+  count = 0;
+}
+
+std::string_view JournalRecord::framed() {
+  std::string head;
+  head.reserve(kFrameSize + 4);
+  putU32(head, count);
+  out.replace(kFrameSize, 4, head);
+  const std::string_view payload = std::string_view(out).substr(kFrameSize);
   const auto length = static_cast<std::uint32_t>(payload.size());
-  putU32(out, length);
-  putU32(out, ~length);
-  putU32(out, crc32(payload));
-  out += payload;
+  head.clear();
+  putU32(head, length);
+  putU32(head, ~length);
+  putU32(head, crc32(payload));
+  out.replace(0, kFrameSize, head);
   return out;
+}
+
+std::string journalRecord(const JournalBatch& batch) {
+  JournalRecord record;
+  for (const JournalEntry& entry : batch) record.add(entry.kind, entry.bytes);
+  return std::string(record.framed());
 }
 
 JournalScan scanJournal(std::string_view bytes) {

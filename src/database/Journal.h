@@ -3,7 +3,7 @@
 // transaction, a COMMIT). A record is a batch of entries, so a transaction is
 // kept or lost whole:
 //
-//   record: u32 length, u32 its complement, u32 CRC-32 of the payload, and
+//   record: u32 length, u32 its complement, u32 CRC-32C of the payload, and
 //           the payload: u32 entry count, then per entry a u8 kind and a
 //           string (a u32 length and its bytes).
 //   kinds:  a statement's text, carried out again on replay; a whole
@@ -11,7 +11,7 @@
 //           the database; the name of a relation removed.
 //
 // The file opens with "minidbJ\n", the format version (u32) and the
-// checkpoint's generation (u64), under a CRC-32 of their own.
+// checkpoint's generation (u64), under a CRC-32C of their own.
 //
 // Internal to the database layer.
 #pragma once
@@ -33,6 +33,26 @@ struct JournalEntry {
 using JournalBatch = std::vector<JournalEntry>;
 
 std::string journalHeader(std::uint64_t generation);
+
+// A record built entry by entry, so that a transaction's statements go
+// straight into the bytes its COMMIT writes.
+class JournalRecord {
+ public:
+  JournalRecord();
+  // Makes room for one more entry of `bytes` bytes, growing twofold, so
+  // that the add that follows allocates nothing.
+  void reserveFor(std::size_t bytes);
+  void add(JournalEntry::Kind kind, std::string_view bytes);
+  bool empty() const { return count == 0; }
+  void clear();
+  // The whole record, framed; valid until it next changes.
+  std::string_view framed();
+
+ private:
+  std::string out;
+  std::uint32_t count = 0;
+};
+
 // The framed record of `batch`.
 std::string journalRecord(const JournalBatch& batch);
 

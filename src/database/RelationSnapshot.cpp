@@ -33,7 +33,7 @@ void putColumn(std::string& out, const Attribute& attribute, int tuples) {
   std::size_t bytes = 0;
   for (int row = 0; row < tuples; ++row) {
     const std::string_view cell = attribute.cellView(row);
-    putU32(out, static_cast<std::uint32_t>(cell.size()));
+    putVarint(out, cell.size());
     bytes += cell.size();
   }
   out.reserve(out.size() + bytes);
@@ -45,17 +45,23 @@ bool readColumn(ByteReader& reader, Attribute& attribute, std::uint64_t tuples) 
   if (nullFlag > 1) return false;
   std::string_view bitmap;
   if (nullFlag == 1) bitmap = reader.bytes(static_cast<std::size_t>((tuples + 7) / 8));
-  if (reader.failed() || tuples > reader.remaining() / 4) return false;
-  const std::string_view lengthBytes = reader.bytes(static_cast<std::size_t>(tuples) * 4);
-  ByteReader lengths(lengthBytes);
+  if (reader.failed() || tuples > reader.remaining()) return false;
+  // The lengths, one varint each, then the cells.
+  const std::string_view fromLengths = reader.bytes(reader.remaining());
+  ByteReader lengths(fromLengths);
   std::uint64_t total = 0;
-  for (std::uint64_t row = 0; row < tuples; ++row) total += lengths.u32();
-  if (total > reader.remaining()) return false;
+  for (std::uint64_t row = 0; row < tuples; ++row) {
+    const std::uint64_t length = lengths.varint();
+    if (lengths.failed() || length > fromLengths.size()) return false;
+    total += length;
+  }
+  if (lengths.failed() || total > lengths.remaining()) return false;
+  reader = ByteReader(fromLengths.substr(fromLengths.size() - lengths.remaining()));
   ByteReader cells(reader.bytes(static_cast<std::size_t>(total)));
   attribute.makeRoom(static_cast<int>(tuples), static_cast<std::size_t>(total));
-  lengths = ByteReader(lengthBytes);
+  lengths = ByteReader(fromLengths);
   for (std::uint64_t row = 0; row < tuples; ++row) {
-    attribute.addCell(std::string(cells.bytes(lengths.u32())));
+    attribute.addRepeatedCell(cells.bytes(static_cast<std::size_t>(lengths.varint())), 1);
     const bool isNull =
         !bitmap.empty() && (static_cast<unsigned char>(bitmap[row / 8]) >> (row % 8)) & 1U;
     if (isNull && !appendNull(attribute)) return false;

@@ -6,11 +6,12 @@
 //   "VARCHAR(8)", ...), key flag; the key's positions in the key's order;
 //   the tuple count; then per attribute: a null flag (0: no NULL cell,
 //   1: a bitmap of the tuple count's bits follows, a set bit a NULL cell),
-//   every cell's length, then all cells' bytes one after the other.
+//   every cell's length (a varint, database/StoredBytes.h), then all cells'
+//   bytes one after the other.
 //
 // Integers are little-endian, u32 unless the tuple count (u64); a string is
 // its u32 length and its bytes. A relation file is "minidbR\n", the format
-// version (u32), one relation, and the CRC-32 of all that before it.
+// version (u32), one relation, and the CRC-32C of all that before it.
 //
 // Internal to the database layer.
 #pragma once
