@@ -124,6 +124,17 @@ TEST(StatementReader, ReadsEachStatement) {
       {"DELETE FROM t ;", "DELETE t"},
       {"DELETE FROM t WHERE ( a 1 == b 2 < c 3 <= d 4 > e 5 >= ) ;",
        "DELETE t WHERE [a == 1] [b < 2] [c <= 3] [d > 4] [e >= 5]"},
+      // The whole grammar: NOT before AND before OR, infix and postfix,
+      // side by side as AND, parentheses, IS [NOT] NULL, [NOT] LIKE.
+      {"DELETE FROM t WHERE ( a = 1 OR NOT b < 2 c LIKE x% ) ;",
+       "DELETE t WHERE ([a = 1] OR (NOT [b < 2] [c LIKE x%]))"},
+      {"DELETE FROM t WHERE ( NOT ( a <> 1 OR b 2 > ) AND c IS NOT NULL ) ;",
+       "DELETE t WHERE NOT ([a <> 1] OR [b > 2]) [c IS NOT NULL]"},
+      {"DELETE FROM t WHERE ( ( ( a IS NULL ) ) OR c NOT LIKE \"%\" ) ;",
+       "DELETE t WHERE ([a IS NULL] OR [c NOT LIKE \"%\"])"},
+      // Quoted, the words of a condition are values.
+      {"DELETE FROM t WHERE ( a = \"NULL\" \"AND\" = \"OR\" ) ;",
+       "DELETE t WHERE [a = \"NULL\"] [\"AND\" = \"OR\"]"},
       {"SHOW t ;", "SHOW t"},
       {"SHOW PROJECT ( a ) t JOIN u ;", "SHOW PROJECT ( a ) t JOIN u"},
       {"cats <- SELECT ( kind cat = ) animals ;", "cats <- SELECT ( kind cat = ) animals"},
@@ -199,6 +210,25 @@ TEST(StatementReader, RefusesWhatIsNotAStatement) {
        "error: \"=>\" is not an operator at token 8: a comparison is a op b or a b op, op one of "
        "= == != <> < <= > >="},
       {"DELETE FROM t WHERE ( a 1 = ;", "error: expected \")\" at token 9, found \";\""},
+      // NULL is compared only by IS NULL.
+      {"DELETE FROM t WHERE ( a = NULL ) ;",
+       "error: NULL is not a value to compare at token 8: use \"a IS NULL\""},
+      {"DELETE FROM t WHERE ( a <> NULL ) ;",
+       "error: NULL is not a value to compare at token 8: use \"a IS NOT NULL\""},
+      {"DELETE FROM t WHERE ( a NULL != ) ;",
+       "error: NULL is not a value to compare at token 7: use \"a IS NOT NULL\""},
+      {"DELETE FROM t WHERE ( NULL = a ) ;",
+       "error: NULL is not a value to compare at token 6: use \"a IS NULL\""},
+      {"DELETE FROM t WHERE ( a IS 1 ) ;", "error: expected \"NULL\" at token 8, found \"1\""},
+      {"DELETE FROM t WHERE ( a NOT = 1 ) ;", "error: expected \"LIKE\" at token 8, found \"=\""},
+      {"DELETE FROM t WHERE ( a LIKE ) ;", "error: expected a pattern at token 8, found \")\""},
+      {"DELETE FROM t WHERE ( a = 1 OR ) ;",
+       "error: expected a condition at token 10, found \")\""},
+      {"DELETE FROM t WHERE ( AND a = 1 ) ;",
+       "error: expected a condition at token 6, found \"AND\""},
+      {"DELETE FROM t WHERE ( ( a = 1 ) ;", "error: expected \")\" at token 11, found \";\""},
+      {"DELETE FROM t WHERE ( a = 1 ) ) ;", "error: expected \";\" at token 10, found \")\""},
+      {"DELETE FROM t WHERE ( a = = ) ;", "error: expected an operand at token 8, found \"=\""},
       {"SHOW ;", "error: expected a relation or an expression at token 2, found \";\""},
       {"x <- ;", "error: expected a relation expression at token 3, found \";\""},
       {"OPEN ;", "error: expected a relation name at token 2, found \";\""},
@@ -372,6 +402,24 @@ TEST(StatementReader, TokensSplitAtWhitespaceAndPunctuationWithQuotedValues) {
     }
     EXPECT_EQ(texts, c.texts) << c.line;
   }
+}
+
+// Reading recurses once per NOT or parenthesis, so the depth is bounded;
+// the clause's own parentheses count as the first level.
+TEST(StatementReader, ConditionsNestAtMostTwoHundredDeep) {
+  std::string nots;
+  std::string parentheses;
+  for (int i = 0; i < 199; ++i) nots += "NOT ";
+  for (int i = 0; i < 199; ++i) parentheses += "( ";
+  Statement statement;
+  std::string error;
+  EXPECT_TRUE(readStatement("DELETE FROM t WHERE ( " + nots + "a = 1 ) ;", statement, error))
+      << error;
+  EXPECT_FALSE(readStatement("DELETE FROM t WHERE ( NOT " + nots + "a = 1 ) ;", statement, error));
+  EXPECT_EQ(error, "the condition nests more than 200 deep at token 206");
+  EXPECT_FALSE(
+      readStatement("DELETE FROM t WHERE ( ( " + parentheses + "a = 1 ) ;", statement, error));
+  EXPECT_EQ(error, "the condition nests more than 200 deep at token 206");
 }
 
 }  // namespace
