@@ -8,23 +8,14 @@ namespace {
 
 constexpr std::string_view kRelationFileMagic = "minidbR\n";
 
-// Whether cell `row` of `attribute` is NULL. Cells hold no NULL yet, so no
-// column writes a bitmap; this is the one place to ask the attribute once
-// it can hold one.
-bool cellIsNull(const Attribute& /*attribute*/, int /*row*/) { return false; }
-
-// Makes the cell just appended to `attribute` NULL: the counterpart of
-// cellIsNull, to be wired to the attribute's own NULL cell with it.
-bool appendNull(Attribute& /*attribute*/) { return false; }
-
 void putColumn(std::string& out, const Attribute& attribute, int tuples) {
   bool hasNull = false;
-  for (int row = 0; row < tuples && !hasNull; ++row) hasNull = cellIsNull(attribute, row);
+  for (int row = 0; row < tuples && !hasNull; ++row) hasNull = attribute.isNull(row);
   putU8(out, hasNull ? 1 : 0);
   if (hasNull) {
     std::string bitmap(static_cast<std::size_t>(tuples + 7) / 8, '\0');
     for (int row = 0; row < tuples; ++row) {
-      if (cellIsNull(attribute, row)) {
+      if (attribute.isNull(row)) {
         bitmap[static_cast<std::size_t>(row / 8)] |= static_cast<char>(1 << (row % 8));
       }
     }
@@ -61,10 +52,16 @@ bool readColumn(ByteReader& reader, Attribute& attribute, std::uint64_t tuples) 
   attribute.makeRoom(static_cast<int>(tuples), static_cast<std::size_t>(total));
   lengths = ByteReader(fromLengths);
   for (std::uint64_t row = 0; row < tuples; ++row) {
-    attribute.addRepeatedCell(cells.bytes(static_cast<std::size_t>(lengths.varint())), 1);
+    const std::string_view cell = cells.bytes(static_cast<std::size_t>(lengths.varint()));
     const bool isNull =
         !bitmap.empty() && (static_cast<unsigned char>(bitmap[row / 8]) >> (row % 8)) & 1U;
-    if (isNull && !appendNull(attribute)) return false;
+    // A NULL cell is written as an empty one.
+    if (isNull && !cell.empty()) return false;
+    if (isNull) {
+      attribute.addNull();
+    } else {
+      attribute.addRepeatedCell(cell, 1);
+    }
   }
   return !cells.failed();
 }

@@ -43,6 +43,9 @@ const std::vector<std::string> kFilling = {
     "DROP TABLE gone ;",
     "DELETE FROM pets WHERE ( name Ann = ) ;",
     "INSERT INTO pets VALUES FROM ( Bo , dog , 1 ) ;",
+    "CREATE TABLE measures ( at INTEGER , value REAL ) PRIMARY KEY ( at ) ;",
+    "INSERT INTO measures VALUES FROM ( 1 , 2.5 ) ;",
+    "INSERT INTO measures VALUES FROM ( 2 , -1e-3 ) ;",
 };
 
 TEST(DatabaseDirectory, ReopensHoldingWhatTheStatementsDid) {
