@@ -453,14 +453,15 @@ ExecuteResult Database::State::keep() {
 }
 
 void Database::State::reloadAfterFailedWrite() {
+  std::string error;
   try {
     DatabaseDirectory::Contents contents;
-    std::string error;
-    if (directory->reread(contents, error)) load(std::move(contents), error);
+    if (directory->reread(contents, error) && load(std::move(contents), error)) return;
   } catch (const std::bad_alloc&) {
-    // Memory keeps the change that the disk lacks; the next change is
-    // refused only if the journal cannot be written either.
+    error = kOutOfMemory;
   }
+  // Memory may now hold what the disk lacks: nothing more is written.
+  directory->refuseWrites("cannot read the database back: " + error);
 }
 
 void Database::State::checkpointIfDue() {

@@ -69,6 +69,10 @@ class DatabaseDirectory {
   // checkpoint, and a new empty journal, then switches the manifest to them.
   bool checkpoint(const std::vector<CatalogRelation>& relations, std::string& error);
 
+  // Makes the directory refuse every further write, for `reason`.
+  void refuseWrites(const std::string& reason) {
+    broken = "the database cannot be written: " + reason + "; reopen it";
+  }
   // Why the directory refuses writes after a failed sync; empty while it
   // accepts them.
   const std::string& brokenBy() const { return broken; }

@@ -76,12 +76,6 @@ std::string_view JournalRecord::framed() {
   return out;
 }
 
-std::string journalRecord(const JournalBatch& batch) {
-  JournalRecord record;
-  for (const JournalEntry& entry : batch) record.add(entry.kind, entry.bytes);
-  return std::string(record.framed());
-}
-
 JournalScan scanJournal(std::string_view bytes) {
   JournalScan scan;
   const auto damaged = [&scan](std::string why) {

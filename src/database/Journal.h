@@ -53,9 +53,6 @@ class JournalRecord {
   std::uint32_t count = 0;
 };
 
-// The framed record of `batch`.
-std::string journalRecord(const JournalBatch& batch);
-
 // What a journal's bytes hold.
 struct JournalScan {
   enum class Outcome {
