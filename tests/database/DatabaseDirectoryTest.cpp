@@ -15,6 +15,7 @@
 #include "database/Database.h"
 #include "support/DatabaseContents.h"
 #include "support/TemporaryDirectory.h"
+#include "types/Interruption.h"
 
 namespace minidb {
 namespace {
@@ -212,6 +213,19 @@ TEST(SaveTo, WritesANewDatabaseOrLeavesTheDirectoryAsItWas) {
   OpenedDatabase opened = Database::open(target);
   ASSERT_EQ(opened.error, "");
   EXPECT_EQ(contentsOf(*opened.database), contentsOf(memory));
+
+  // An interrupt leaves no directory behind; an empty one is used as it is.
+  const std::string interrupted = (temporary / "interrupted").string();
+  requestInterrupt();
+  EXPECT_EQ(memory.saveTo(interrupted), "interrupted");
+  clearInterruptRequest();
+  EXPECT_FALSE(std::filesystem::exists(interrupted));
+  std::filesystem::create_directory(interrupted);
+  EXPECT_EQ(memory.saveTo(interrupted), "");
+  std::filesystem::create_directory(temporary / "empty");
+  OpenedDatabase empty = Database::open((temporary / "empty").string());
+  ASSERT_EQ(empty.error, "");
+  EXPECT_TRUE(empty.database->relationNames().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // synced once per changing statement and per COMMIT, and for nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -213,6 +214,36 @@ TEST(DurableFaults, AfterAFailedSyncEveryChangeIsRefusedUntilReopened) {
             "cannot write /db/journal-2: No space left on device");
   files.failAt(Fault::kNone, 0);
   EXPECT_TRUE(again.database->execute("INSERT INTO t VALUES FROM ( 1 ) ;").succeeded);
+}
+
+TEST(Checkpoints, RewriteOnlyTheChangedRelationsOnceTheJournalOutgrowsThem) {
+  FaultFileSystem files;
+  const auto names = [&files]() {
+    std::vector<std::string> found;
+    files.listDirectory(kPath, found);
+    return found;
+  };
+  {
+    OpenedDatabase opened = Database::open(kPath, optionsFor(files));
+    ASSERT_TRUE(opened.database->execute("CREATE TABLE a ( x INTEGER ) ;").succeeded);
+    ASSERT_TRUE(opened.database->execute("CREATE TABLE b ( y INTEGER ) ;").succeeded);
+    ASSERT_TRUE(opened.database->execute("INSERT INTO b VALUES FROM ( 1 ) ;").succeeded);
+    ASSERT_TRUE(opened.database->close().checkpointWritten);
+  }
+  // (This file system keeps its locks apart from the files.)
+  EXPECT_EQ(names(), (std::vector<std::string>{"a-2.rel", "b-2.rel", "journal-2", "manifest"}));
+  OpenedDatabase opened = Database::open(kPath, optionsFor(files));
+  // The journal passes the threshold (200 bytes) on the way: a checkpoint
+  // during the statements, which leaves b's file as it was.
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_TRUE(
+        opened.database->execute("INSERT INTO a VALUES FROM ( " + std::to_string(i) + " ) ;")
+            .succeeded);
+  }
+  const std::vector<std::string> during = names();
+  EXPECT_EQ(std::count(during.begin(), during.end(), "b-2.rel"), 1);
+  EXPECT_EQ(std::count(during.begin(), during.end(), "a-2.rel"), 0);
+  EXPECT_EQ(std::count(during.begin(), during.end(), "journal-2"), 0);
 }
 
 // A database of one relation whose journal holds one record per step, kept
