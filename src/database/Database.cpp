@@ -207,7 +207,8 @@ bool Database::State::load(DatabaseDirectory::Contents contents, std::string& er
   const UninterruptibleSection whole;
   for (const std::string& name : catalog.relationNames()) catalog.drop(name);
   for (StoredRelation& stored : contents.relations) {
-    if (!enterRelation(catalog, std::move(stored.relation), error, std::move(stored.keyColumns))) {
+    if (!enterRelation(catalog, std::move(stored.relation), error, std::move(stored.keyColumns),
+                       CellCheck::kWritten)) {
       return false;
     }
   }

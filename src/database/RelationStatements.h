@@ -36,7 +36,11 @@ bool showRelation(const Catalog& catalog, const ShowStatement& statement,
 // hold different numbers of cells, or two tuples are equal on the key.
 // `keyColumns`, the key attributes' positions in the order the key was
 // given, are those of the flagged attributes (keyColumnsOf) when empty.
+// kWritten skips the check of every cell, for a relation read back from a
+// file the database wrote itself and whose checksum holds: its cells were
+// checked and made canonical before it was written.
+enum class CellCheck { kEvery, kWritten };
 bool enterRelation(Catalog& catalog, Relation relation, std::string& error,
-                   std::vector<int> keyColumns = {});
+                   std::vector<int> keyColumns = {}, CellCheck cells = CellCheck::kEvery);
 
 }  // namespace minidb
