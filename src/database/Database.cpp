@@ -14,6 +14,7 @@
 #include "database/ExpressionStatements.h"
 #include "database/FileStatements.h"
 #include "database/RelationStatements.h"
+#include "database/StoredBytes.h"
 #include "formats/RelationFile.h"
 #include "grammar/Statement.h"
 #include "io/FileError.h"
@@ -66,6 +67,9 @@ struct Database::State {
   JournalRecord pending;
   // The record of one statement outside a transaction, kept for its room.
   JournalRecord single;
+  // The entry of the INSERT ... VALUES being carried out, made before it
+  // changes anything (it may take the tokens' texts).
+  std::string insertRecord;
 
   // Reads the statement `text` and carries it out.
   ExecuteResult readAndCarryOut(std::string_view text);
@@ -132,7 +136,11 @@ struct StatementCarrier {
 // on the file. Only OPEN's record may run out of memory, the others having
 // their room made before.
 void recordChange(const Catalog& catalog, const Statement& statement, std::string_view text,
-                  JournalRecord& record) {
+                  std::string_view insert, JournalRecord& record) {
+  if (std::holds_alternative<InsertValuesStatement>(statement)) {
+    record.add(JournalEntry::Kind::kInsertValues, insert);
+    return;
+  }
   if (const auto* file = std::get_if<FileStatement>(&statement)) {
     const std::string& name = file->relation.text;
     if (file->kind == FileStatement::Kind::kClose) {
@@ -145,6 +153,33 @@ void recordChange(const Catalog& catalog, const Statement& statement, std::strin
     return;
   }
   record.add(JournalEntry::Kind::kStatement, text);
+}
+
+// An INSERT ... VALUES as its journal entry: the relation's name, then each
+// value token's quoted flag and text.
+void putInsertValues(std::string& out, const InsertValuesStatement& statement) {
+  out.clear();
+  putString(out, statement.relation.text);
+  putU32(out, static_cast<std::uint32_t>(statement.values.size()));
+  for (const Token& value : statement.values) {
+    putU8(out, value.quoted ? 1 : 0);
+    putString(out, value.text);
+  }
+}
+
+bool readInsertValues(std::string_view bytes, InsertValuesStatement& statement) {
+  ByteReader reader(bytes);
+  statement.relation = Token{std::string(reader.string()), false, 3};
+  const std::uint32_t count = reader.u32();
+  if (reader.failed() || count > reader.remaining() / 5) return false;
+  statement.values.clear();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t quoted = reader.u8();
+    statement.values.push_back(
+        Token{std::string(reader.string()), quoted == 1, static_cast<int>(7 + 2 * i)});
+    if (quoted > 1) return false;
+  }
+  return !reader.failed() && reader.atEnd();
 }
 
 // Whether `statement` would change the database if carried out.
@@ -218,7 +253,10 @@ bool Database::State::load(DatabaseDirectory::Contents contents, std::string& er
     for (const JournalEntry& entry : batch) {
       std::string why;
       bool done = false;
-      if (entry.kind == JournalEntry::Kind::kStatement) {
+      if (entry.kind == JournalEntry::Kind::kInsertValues) {
+        InsertValuesStatement insert;
+        done = readInsertValues(entry.bytes, insert) && insertValues(catalog, insert, why);
+      } else if (entry.kind == JournalEntry::Kind::kStatement) {
         Statement statement;
         std::optional<Relation> shown;
         done = readStatement(entry.bytes, statement, why) && changes(statement) &&
@@ -387,7 +425,12 @@ ExecuteResult Database::State::carryOut(Statement& statement, std::string_view t
   // The record's room is made before the change, so that running out of
   // memory for it changes nothing.
   const bool recorded = directory && changes(statement);
-  if (recorded) record().reserveFor(std::max(text.size(), std::size_t{64}));
+  if (recorded) {
+    if (const auto* insert = std::get_if<InsertValuesStatement>(&statement)) {
+      putInsertValues(insertRecord, *insert);
+    }
+    record().reserveFor(std::max(text.size() + insertRecord.size(), std::size_t{64}));
+  }
   if (!std::visit(StatementCarrier{catalog, result.shown, error}, statement)) {
     return failure(std::move(error));
   }
@@ -395,7 +438,7 @@ ExecuteResult Database::State::carryOut(Statement& statement, std::string_view t
   const auto* file = std::get_if<FileStatement>(&statement);
   if (file != nullptr && file->kind == FileStatement::Kind::kSave) return result;
   try {
-    recordChange(catalog, statement, text, record());
+    recordChange(catalog, statement, text, insertRecord, record());
   } catch (const std::bad_alloc&) {
     // Only OPEN's record is made after its change, which is then undone.
     if (file != nullptr) catalog.drop(file->relation.text);

@@ -22,7 +22,7 @@ bool decodeBatch(std::string_view payload, JournalBatch& batch) {
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t kind = reader.u8();
     const std::string_view bytes = reader.string();
-    if (reader.failed() || kind < 1 || kind > 3) return false;
+    if (reader.failed() || kind < 1 || kind > 4) return false;
     batch.push_back({static_cast<JournalEntry::Kind>(kind), std::string(bytes)});
   }
   return reader.atEnd();

@@ -6,9 +6,11 @@
 //   record: u32 length, u32 its complement, u32 CRC-32C of the payload, and
 //           the payload: u32 entry count, then per entry a u8 kind and a
 //           string (a u32 length and its bytes).
-//   kinds:  a statement's text, carried out again on replay; a whole
-//           relation (database/RelationSnapshot.h) that came from outside
-//           the database; the name of a relation removed.
+//   kinds:  a statement's text, carried out again on replay; an INSERT
+//           ... VALUES as its relation's name and its value tokens (each a
+//           u8 quoted flag and a string), the commonest change in fewer
+//           bytes; a whole relation (database/RelationSnapshot.h) that came
+//           from outside the database; the name of a relation removed.
 //
 // The file opens with "minidbJ\n", the format version (u32) and the
 // checkpoint's generation (u64), under a CRC-32C of their own.
@@ -25,7 +27,7 @@
 namespace minidb {
 
 struct JournalEntry {
-  enum class Kind : std::uint8_t { kStatement = 1, kRelation = 2, kDrop = 3 };
+  enum class Kind : std::uint8_t { kStatement = 1, kRelation = 2, kDrop = 3, kInsertValues = 4 };
   Kind kind = Kind::kStatement;
   std::string bytes;
 };
