@@ -38,5 +38,6 @@ void registerExecuteBenchmarks(const RunMode& mode);
 void registerQueryBenchmarks(const RunMode& mode);
 void registerWideRelationBenchmarks(const RunMode& mode);
 void registerFormatBenchmarks(const RunMode& mode);
+void registerDatabaseBenchmarks(const RunMode& mode);
 
 }  // namespace minidb::bench

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   minidb::bench::registerQueryBenchmarks(mode);
   minidb::bench::registerWideRelationBenchmarks(mode);
   minidb::bench::registerFormatBenchmarks(mode);
+  minidb::bench::registerDatabaseBenchmarks(mode);
   std::size_t ran = benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return ran == 0 || minidb::bench::anyRunFailed() ? 1 : 0;

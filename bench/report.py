@@ -38,6 +38,7 @@ CASES = (
     + ["query_select/1000000"]
     + ["wide_relation/100000"]
     + ["format_table/1000000", "format_box/1000000"]
+    + ["db_insert_tx/100000", "db_open/1000000", "db_autocommit/1000", "db_checkpoint/1000000"]
 )
 
 SECONDS_PER_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}

@@ -41,7 +41,7 @@ bool showRelation(const Catalog& catalog, const ShowStatement& statement,
 }
 
 bool enterRelation(Catalog& catalog, Relation relation, std::string& error,
-                   std::vector<int> keyColumns) {
+                   std::vector<int> keyColumns, CellCheck cells) {
   const std::string name = relation.getTableName();
   if (!checkRelationName(name, error) || !catalog.nameIsFree(name, error)) return false;
   const std::vector<Attribute>& attributes = relation.attributeList();
@@ -64,7 +64,7 @@ bool enterRelation(Catalog& catalog, Relation relation, std::string& error,
   }
   // Every cell is checked; INTEGER cells are made canonical where they are
   // not already.
-  for (std::size_t k = 0; k < attributes.size(); ++k) {
+  for (std::size_t k = 0; cells == CellCheck::kEvery && k < attributes.size(); ++k) {
     Attribute& attribute = *relation.attributeAt(static_cast<int>(k));
     const ValueType type = types[k];
     // Made only once a cell must change, then filled with every cell.

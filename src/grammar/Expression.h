@@ -5,12 +5,12 @@
 //   op   := a binary operator of kExpressionOperators (UNION, JOIN, ...)
 //   term := name
 //         | ( expr )
-//         | SELECT ( comparison {comparison} ) term
+//         | SELECT ( condition ) term
 //         | PROJECT ( attribute {[,] attribute} ) term
 //         | RENAME ( name {[,] name} ) term
 //
-// A comparison is three tokens, left operand, right operand, operator, read
-// as a WHERE clause reads them (ConditionClause.h). Keywords and the marks
+// A condition is read as a WHERE clause reads it (ConditionClause.h, the
+// grammar in Statement.h). Keywords and the marks
 // ( ) , are never quoted; a quoted token is always a value. Each node keeps
 // the tokens it was read from, so that an error found later, while it is
 // evaluated, can name its place.
@@ -37,8 +37,8 @@ struct Expression {
   Kind kind = Kind::kRelation;
   // The relation's name, or the keyword SELECT, PROJECT or RENAME.
   Token token;
-  // SELECT: the comparisons that must all hold.
-  std::vector<Comparison> condition;
+  // SELECT: the condition its tuples meet.
+  Condition condition;
   // PROJECT: the attributes kept, in order; RENAME: the new names.
   std::vector<Token> names;
   // SELECT, PROJECT, RENAME: the one operand. A combination: two or more,
