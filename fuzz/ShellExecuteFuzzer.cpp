@@ -1,7 +1,8 @@
 // A libFuzzer target for the shell in execute mode: its read loop carries
 // out statements and the commands .help, .tables, .schema, .mode, .headers,
-// .timer, .quit, .exit, .import, .export, .dump and .read on one database, as `minidb-shell f0`
-// would, then saves the log; the catalog must then still be sound (SoundCatalog.h).
+// .timer, .quit, .exit, .import, .export, .dump and .read on one database,
+// as `minidb-shell --log LOG -f f0` would, then saves the log; the catalog
+// must then still be sound (SoundCatalog.h).
 //
 // The input is split at each byte 0x1C (the file separator) into the
 // contents of up to kMostFiles files, named f0, f1, ..., written into the

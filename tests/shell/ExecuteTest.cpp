@@ -132,6 +132,89 @@ TEST_F(ShellTest, ExitStatusSaysWhetherAStatementFailedAndBailStopsAtTheFirst) {
   }
 }
 
+// -f and -c in the order given, standard input only without them; no save
+// file in execute mode, the log only where --log asks.
+TEST_F(ShellTest, RunsTheInputsOfTheCommandLineInOrder) {
+  writeScript("show.txt", {"SHOW t ;"});
+  const std::string create = "CREATE TABLE t ( a INTEGER ) ;";
+  const std::string oneRow = " a\n---\n 1\n(1 row)\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string output;
+    std::string errors;
+    std::string log;
+  };
+  const Case cases[] = {
+      {{"-c", create + "\nINSERT INTO t VALUES FROM ( 1 ) ;", "-f", "show.txt"},
+       "CREATE TABLE never ( a INTEGER ) ;\n",
+       0,
+       oneRow,
+       "",
+       create + "\nINSERT INTO t VALUES FROM ( 1 ) ;\nSHOW t ;\n"},
+      {{"--command", "SHOW t ;", "--file", "-", "-c", "SHOW t ;\n.tables"},
+       create + "\n",
+       1,
+       " a\n---\n(0 rows)\nt\n",
+       "-c:1: Error: no relation named t\n",
+       "SHOW t ;\n" + create + "\nSHOW t ;\n.tables\n"},
+      // An EXIT in a -c text ends the session; a statement left unfinished
+      // there is refused at its end.
+      {{"-c", ".tables\nEXIT ;\nSHOW t ;", "-c", "SHOW t ;"}, "", 0, "", "", ".tables\nEXIT ;\n"},
+      {{"-c", create + " SHOW", "-c", "  t ;"},
+       "",
+       1,
+       "",
+       "-c:1: Error: the input ends inside a statement\n"
+       "-c:1: Error: unknown statement \"t\" at token 1\n",
+       create + " \n  t ;\n"},
+      {{"--bail", "-c", "SHOW t ;", "-f", "show.txt"},
+       "",
+       1,
+       "",
+       "-c:1: Error: no relation named t\n",
+       "SHOW t ;\n"},
+      {{"-c", ""}, create + "\n", 0, "", "", ""},
+      {{}, create + "\n.tables\n", 0, "t\n", "", create + "\n.tables\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.arguments.empty() ? "" : c.arguments[1];
+    removeSessionLog();
+    ProcessResult shell = runLogged(c.arguments, c.input);
+    EXPECT_EQ(shell.exitStatus, c.status) << shown;
+    EXPECT_EQ(shell.standardOutput, c.output) << shown;
+    EXPECT_EQ(shell.standardError, c.errors) << shown;
+    EXPECT_EQ(sessionLog(), c.log) << shown;
+    EXPECT_FALSE(hasSaveFile()) << shown;
+  }
+  // Without --log, nothing is written.
+  removeSessionLog();
+  EXPECT_EQ(run({"-c", create}).exitStatus, 0);
+  EXPECT_FALSE(hasSessionLog());
+  EXPECT_FALSE(hasSaveFile());
+}
+
+// A log replayed by a .read and logged again holds the lines that .read
+// ran, so that no log ever reads itself, however often it is replayed.
+TEST_F(ShellTest, ALogThatIsReadBackNeverReadsItself) {
+  const std::string create = "CREATE TABLE t ( a INTEGER ) ;";
+  ASSERT_EQ(runLogged({"-c", create, "-c", "EXIT ;\nSHOW never ;"}).exitStatus, 0);
+  ASSERT_EQ(sessionLog(), create + "\nEXIT ;\n");
+  // Each replay runs the lines before it and adds its own.
+  std::string tables;
+  std::string shown;
+  for (int replay = 0; replay < 3; ++replay) {
+    tables += ".tables\n";
+    shown += "t\n";
+    ProcessResult shell = runLogged({"-c", ".read session.log\n.tables"});
+    EXPECT_EQ(shell.exitStatus, 0) << replay;
+    EXPECT_EQ(shell.standardOutput, shown) << replay;
+    EXPECT_EQ(shell.standardError, "") << replay;
+    EXPECT_EQ(sessionLog(), create + "\n" + tables) << replay;
+  }
+}
+
 TEST_F(ShellTest, AFailureInAnyFileOfTheRunGivesStatus1) {
   writeScript("first.txt", {"SHOW dogs ;"});
   writeScript("second.txt", {"CREATE TABLE dogs ( name VARCHAR(5) ) ;", "SHOW dogs ;"});

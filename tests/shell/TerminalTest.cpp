@@ -453,6 +453,28 @@ TEST_F(TerminalTest, NoHistoryWithoutATerminal) {
   }
 }
 
+// The line that says which database the session uses opens a session typed
+// at the terminal, and only that.
+TEST_F(TerminalTest, TheBannerOpensOnlyASessionTypedAtTheTerminal) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool banner;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"--bail"}, true},
+      {{"-f", "-"}, false},
+      {{"-c", ".tables"}, false},
+      {{"--report"}, false},
+  };
+  for (const Case& c : cases) {
+    TerminalRun shell = runInTerminal(c.arguments, std::string(1, kEndOfInput));
+    EXPECT_EQ(shell.exitStatus, 0) << shell.output;
+    EXPECT_EQ(shell.output.starts_with(kBanner), c.banner) << shell.output;
+    EXPECT_EQ(occurrences(shell.output, "Connected to"), c.banner ? 1 : 0) << shell.output;
+  }
+}
+
 TEST_F(TerminalTest, ErrorsOfTypedLinesCarryNoPosition) {
   TerminalRun shell =
       runInTerminal({}, "CREATE TABLE a ( n INTEGER ) ;\nSHOW b ;\nSHOW a ;\nEXIT ;\n");
