@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "database/Database.h"
 #include "engine/DBEngine.h"
 #include "shell/CommandLine.h"
+#include "shell/Connection.h"
 #include "shell/ExecutedLines.h"
 #include "shell/InputFile.h"
 #include "shell/Session.h"
@@ -56,9 +58,9 @@ Outcome report(const std::vector<minidb::shell::InputFile>& inputs,
 
 // Writes the session's log to `path`, whatever ended the session. False,
 // with the reason on standard error, when it cannot be written.
-bool writeLog(const minidb::Database& database, const std::string& path) {
+bool writeLog(const minidb::shell::Connection& connection, const std::string& path) {
   std::string reason;
-  if (database.saveLog(path, reason)) return true;
+  if (connection.saveLog(path, reason)) return true;
   std::cerr << "minidb-shell: cannot save " << path << ": " << reason << std::endl;
   return false;
 }
@@ -67,15 +69,16 @@ Outcome execute(const minidb::shell::CommandLine& commandLine,
                 const std::vector<minidb::shell::InputFile>& inputs,
                 minidb::shell::ShellOutput& output, bool interactive) {
   // Only a session asked to write its log keeps one.
-  minidb::Database database(commandLine.logFile ? minidb::CommandLogging::kKept
-                                                : minidb::CommandLogging::kNone);
+  minidb::shell::Connection connection(
+      std::make_unique<minidb::Database>(),
+      commandLine.logFile ? minidb::CommandLogging::kKept : minidb::CommandLogging::kNone);
   if (interactive) std::cout << kInMemoryBanner << '\n';
-  minidb::shell::ExecutedLines lines(database, output, commandLine.bail, interactive);
+  minidb::shell::ExecutedLines lines(connection, output, commandLine.bail, interactive);
   minidb::shell::SessionEnd end = runInputs(inputs, lines, output, interactive);
   lines.endSession();
   bool printed = lines.closeOutput();
   output.flush();
-  bool saved = !commandLine.logFile || writeLog(database, *commandLine.logFile);
+  bool saved = !commandLine.logFile || writeLog(connection, *commandLine.logFile);
   return {end, lines.anyFailed(), saved && printed};
 }
 

@@ -49,6 +49,17 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
        ""},
       {{".help .quit"}, ".quit\n  ends the session, as EXIT ; does\n", ""},
       {{".help quit now"}, "", "-:6: Error: usage: .help [COMMAND]\n"},
+      {{".mode box", ".headers off", ".once shown.txt", ".show", ".show"},
+       "       mode: box\n"
+       "    headers: off\n"
+       "      timer: off\n"
+       "     output: standard output\n"
+       "   database: in memory\n",
+       ""},
+      // A new in-memory database, empty.
+      {{".open", ".tables", ".schema"}, "", ""},
+      {{".save"}, "", "-:6: Error: usage: .save DIR\n"},
+      {{".open a b"}, "", "-:6: Error: usage: .open [DIR]\n"},
       {{".help nothing"},
        "",
        "-:6: Error: unknown command \"nothing\" (.help lists the commands)\n"},
@@ -114,6 +125,8 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
     EXPECT_EQ(sessionLog(), joinLines(lines)) << c.lines.front();
   }
   EXPECT_FALSE(std::filesystem::exists(directory / "owners.csv"));
+  // .show names where the output goes while it goes there.
+  EXPECT_NE(readFile(directory / "shown.txt").find("     output: shown.txt\n"), std::string::npos);
 }
 
 TEST_F(ShellTest, HelpListsTheStatementsOperatorsAndCommands) {
