@@ -1,5 +1,7 @@
 #include "database/Database.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -8,12 +10,14 @@
 
 #include "database/Catalog.h"
 #include "database/ChangeStatements.h"
+#include "database/DatabaseDirectory.h"
 #include "database/ExpressionStatements.h"
 #include "database/FileStatements.h"
 #include "database/RelationStatements.h"
 #include "formats/RelationFile.h"
 #include "grammar/Statement.h"
 #include "io/FileError.h"
+#include "io/FileSystem.h"
 #include "types/Interruption.h"
 
 namespace minidb {
@@ -23,6 +27,9 @@ namespace {
 constexpr const char* kOutOfMemory = "out of memory";
 constexpr const char* kInterrupted = "interrupted";
 constexpr const char* kNoStatement = "the text holds no statement";
+constexpr const char* kAlreadyInTransaction = "a transaction is already open";
+constexpr const char* kNoTransaction = "no transaction is open";
+constexpr const char* kSaveInTransaction = "cannot save a database while a transaction is open";
 
 // A refusal; `exit` when the statement refused was EXIT, which ends the
 // session all the same.
@@ -36,18 +43,47 @@ ExecuteResult failure(std::string error, bool exit = false) {
 
 }  // namespace
 
+// A relation as a transaction began with it.
+struct SavedRelation {
+  Relation relation;
+  std::vector<int> keyColumns;
+};
+
 struct Database::State {
   Catalog catalog;
   bool keepsLog = false;
   // Each statement is read into this one value, which lends its storage to
   // the next.
   Statement reading;
+  // The directory, for a database that has one.
+  std::unique_ptr<DatabaseDirectory> directory;
+  FileSystem* files = nullptr;
+  // While a transaction is open: the relations as of its BEGIN (sharing
+  // their cells with the catalog's until these change) and the journal
+  // entries its COMMIT writes.
+  bool inTransaction = false;
+  std::vector<SavedRelation> beforeTransaction;
+  JournalBatch pending;
 
   // Reads the statement `text` and carries it out.
   ExecuteResult readAndCarryOut(std::string_view text);
   // Carries out a statement that has been read; may throw std::bad_alloc,
   // having changed nothing.
-  ExecuteResult carryOut(Statement& statement);
+  ExecuteResult carryOut(Statement& statement, std::string_view text);
+  ExecuteResult carryOutTransaction(TransactionStatement::Kind kind);
+  // Makes `entry`, the record of a change just made, durable: at once
+  // outside a transaction, at COMMIT inside one. A change that cannot be
+  // written is undone in memory and refused.
+  ExecuteResult keep(JournalEntry entry);
+  std::vector<CatalogRelation> catalogRelations() const;
+  std::vector<SavedRelation> savedRelations() const;
+  void restore(std::vector<SavedRelation> saved);
+  // Empties the catalog and fills it with what the directory holds.
+  bool load(DatabaseDirectory::Contents contents, std::string& error);
+  // Brings memory back to what the directory holds after a change that
+  // could not be written.
+  void reloadAfterFailedWrite();
+  void checkpointIfDue();
 };
 
 namespace {
@@ -84,7 +120,63 @@ struct StatementCarrier {
   }
   bool operator()(const CommentStatement&) { return true; }
   bool operator()(const ExitStatement&) { return true; }
+  bool operator()(const TransactionStatement&) { return true; }
 };
+
+// The record of `statement`, carried out from `text` with success, in the
+// journal; nothing for a statement that changes nothing.
+std::optional<JournalEntry> journalEntryOf(const Catalog& catalog, const Statement& statement,
+                                           std::string text) {
+  if (std::holds_alternative<ShowStatement>(statement) ||
+      std::holds_alternative<CommentStatement>(statement) ||
+      std::holds_alternative<ExitStatement>(statement) ||
+      std::holds_alternative<TransactionStatement>(statement)) {
+    return std::nullopt;
+  }
+  if (const auto* file = std::get_if<FileStatement>(&statement)) {
+    const std::string& name = file->relation.text;
+    switch (file->kind) {
+      case FileStatement::Kind::kSave:
+        return std::nullopt;
+      case FileStatement::Kind::kClose:
+        return JournalEntry{JournalEntry::Kind::kDrop, name};
+      case FileStatement::Kind::kOpen: {
+        // The tuples themselves: the database never depends on the file.
+        JournalEntry entry{JournalEntry::Kind::kRelation, {}};
+        putRelation(entry.bytes, *catalog.findRelation(name), catalog.keyColumns(name));
+        return entry;
+      }
+    }
+  }
+  return JournalEntry{JournalEntry::Kind::kStatement, std::move(text)};
+}
+
+// Whether `statement` would change the database if carried out.
+bool changes(const Statement& statement) {
+  if (const auto* file = std::get_if<FileStatement>(&statement)) {
+    return file->kind != FileStatement::Kind::kSave;
+  }
+  return !std::holds_alternative<ShowStatement>(statement) &&
+         !std::holds_alternative<CommentStatement>(statement) &&
+         !std::holds_alternative<ExitStatement>(statement) &&
+         !std::holds_alternative<TransactionStatement>(statement);
+}
+
+// Whether the two relations are the same, attribute for attribute, sharing
+// their cells.
+bool sameRelation(const Relation& a, const Relation& b) {
+  const std::vector<Attribute>& left = a.attributeList();
+  const std::vector<Attribute>& right = b.attributeList();
+  if (left.size() != right.size()) return false;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    const bool bothEmpty = left[i].getSize() == 0 && right[i].getSize() == 0;
+    if (left[i].getName() != right[i].getName() || left[i].getType() != right[i].getType() ||
+        left[i].isKey() != right[i].isKey() || !(bothEmpty || left[i].sharesCellsWith(right[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -92,7 +184,176 @@ Database::Database(CommandLogging logging) : state(std::make_unique<State>()) {
   state->keepsLog = logging == CommandLogging::kKept;
 }
 
-Database::~Database() = default;
+Database::~Database() { close(); }
+
+OpenedDatabase Database::open(std::string path, OpenOptions options) {
+  OpenedDatabase opened;
+  try {
+    auto database = std::make_unique<Database>(options.logging);
+    State& state = *database->state;
+    state.files = options.fileSystem != nullptr ? options.fileSystem : &systemFileSystem();
+    auto directory =
+        std::make_unique<DatabaseDirectory>(*state.files, path, options.checkpointBytes);
+    DatabaseDirectory::Contents contents;
+    if (!directory->open(contents, opened.error)) return opened;
+    opened.notice = std::move(contents.notice);
+    if (!state.load(std::move(contents), opened.error)) return opened;
+    state.directory = std::move(directory);
+    opened.database = std::move(database);
+  } catch (const std::bad_alloc&) {
+    opened.database.reset();
+    opened.error = kOutOfMemory;
+  }
+  return opened;
+}
+
+bool Database::State::load(DatabaseDirectory::Contents contents, std::string& error) {
+  const UninterruptibleSection whole;
+  for (const std::string& name : catalog.relationNames()) catalog.drop(name);
+  for (StoredRelation& stored : contents.relations) {
+    if (!enterRelation(catalog, std::move(stored.relation), error, std::move(stored.keyColumns))) {
+      return false;
+    }
+  }
+  std::size_t number = 0;
+  for (const JournalBatch& batch : contents.batches) {
+    ++number;
+    for (const JournalEntry& entry : batch) {
+      std::string why;
+      bool done = false;
+      if (entry.kind == JournalEntry::Kind::kStatement) {
+        Statement statement;
+        std::optional<Relation> shown;
+        done = readStatement(entry.bytes, statement, why) && changes(statement) &&
+               !std::holds_alternative<FileStatement>(statement) &&
+               std::visit(StatementCarrier{catalog, shown, why}, statement);
+      } else if (entry.kind == JournalEntry::Kind::kRelation) {
+        ByteReader reader(entry.bytes);
+        std::optional<StoredRelation> stored = readRelation(reader);
+        done =
+            stored && reader.atEnd() &&
+            enterRelation(catalog, std::move(stored->relation), why, std::move(stored->keyColumns));
+      } else {
+        done = catalog.drop(entry.bytes);
+      }
+      if (!done) {
+        error = "the journal of " + (directory ? directory->path() : std::string("the database")) +
+                " is damaged (record " + std::to_string(number) + " cannot be carried out" +
+                (why.empty() ? "" : ": " + why) + ")";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+CloseResult Database::close() {
+  CloseResult result;
+  State& s = *state;
+  if (s.inTransaction) s.restore(std::move(s.beforeTransaction));
+  s.inTransaction = false;
+  s.beforeTransaction.clear();
+  s.pending.clear();
+  if (!s.directory) return result;
+  try {
+    if (!s.directory->brokenBy().empty()) {
+      result.checkpointWritten = false;
+      result.error = s.directory->brokenBy();
+    } else if (s.directory->changedSinceCheckpoint() &&
+               !s.directory->checkpoint(s.catalogRelations(), result.error)) {
+      result.checkpointWritten = false;
+    }
+  } catch (const std::bad_alloc&) {
+    result.checkpointWritten = false;
+    result.error = kOutOfMemory;
+  }
+  s.directory.reset();
+  return result;
+}
+
+bool Database::inTransaction() const { return state->inTransaction; }
+
+std::string Database::directory() const {
+  return state->directory ? state->directory->path() : std::string();
+}
+
+std::string Database::saveTo(std::string path) {
+  if (state->inTransaction) return kSaveInTransaction;
+  const InterruptibleSection interruptible;
+  try {
+    FileSystem& files = state->files != nullptr ? *state->files : systemFileSystem();
+    int failure = files.checkDirectory(path);
+    bool made = false;
+    if (failure == ENOENT) {
+      failure = files.createDirectory(path);
+      made = failure == 0;
+    }
+    if (failure == ENOTDIR) return path + " is not a directory";
+    if (failure != 0) return "cannot create " + path + ": " + fileErrorText(failure);
+    std::vector<std::string> names;
+    failure = files.listDirectory(path, names);
+    if (failure != 0) return "cannot read " + path + ": " + fileErrorText(failure);
+    if (!names.empty()) return path + " is not empty";
+    std::string error = DatabaseDirectory::create(files, path, state->catalogRelations());
+    if (!error.empty() && made) files.removeDirectory(path);
+    return error;
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
+}
+
+std::vector<CatalogRelation> Database::State::catalogRelations() const {
+  std::vector<CatalogRelation> relations;
+  for (const std::string& name : catalog.relationNames()) {
+    relations.push_back({catalog.findRelation(name), catalog.keyColumns(name)});
+  }
+  return relations;
+}
+
+std::vector<SavedRelation> Database::State::savedRelations() const {
+  std::vector<SavedRelation> saved;
+  for (const std::string& name : catalog.relationNames()) {
+    saved.push_back({*catalog.findRelation(name), catalog.keyColumns(name)});
+  }
+  return saved;
+}
+
+void Database::State::restore(std::vector<SavedRelation> saved) {
+  const UninterruptibleSection whole;
+  // The indexes of the relations that did not change are kept; the others
+  // are built again.
+  struct Current {
+    Relation relation;
+    KeyIndex key;
+    std::vector<ValueType> types;
+  };
+  std::vector<std::pair<std::string, Current>> current;
+  for (const std::string& name : catalog.relationNames()) {
+    std::string unused;
+    const Catalog::Entry entry = catalog.find(name, unused);
+    current.push_back({name, Current{*entry.relation, std::move(*entry.key), *entry.types}});
+    catalog.drop(name);
+  }
+  for (SavedRelation& relation : saved) {
+    const std::string name = relation.relation.getTableName();
+    auto found = std::find_if(current.begin(), current.end(),
+                              [&name](const auto& entry) { return entry.first == name; });
+    if (found != current.end() && sameRelation(found->second.relation, relation.relation) &&
+        found->second.key.keyColumns() == relation.keyColumns) {
+      catalog.add(std::move(relation.relation), std::move(found->second.key),
+                  std::move(found->second.types));
+      continue;
+    }
+    KeyIndex key(relation.keyColumns);
+    key.rebuild(relation.relation);
+    std::vector<ValueType> types;
+    for (const Attribute& attribute : relation.relation.attributeList()) {
+      std::string unused;
+      types.push_back(attributeType(attribute, unused).value_or(ValueType{}));
+    }
+    catalog.add(std::move(relation.relation), std::move(key), std::move(types));
+  }
+}
 
 ExecuteResult Database::execute(std::string_view text) { return state->readAndCarryOut(text); }
 
@@ -106,7 +367,8 @@ ExecuteResult Database::State::readAndCarryOut(std::string_view text) {
     const bool read = readStatement(text, statement, error);
     exit = std::holds_alternative<ExitStatement>(statement);
     if (read && std::holds_alternative<CommentStatement>(statement)) error = kNoStatement;
-    ExecuteResult result = read && error.empty() ? carryOut(statement) : failure(std::move(error));
+    ExecuteResult result =
+        read && error.empty() ? carryOut(statement, text) : failure(std::move(error));
     result.exit = exit;
     return result;
   } catch (const std::bad_alloc&) {
@@ -116,11 +378,112 @@ ExecuteResult Database::State::readAndCarryOut(std::string_view text) {
   }
 }
 
-ExecuteResult Database::State::carryOut(Statement& statement) {
+ExecuteResult Database::State::carryOut(Statement& statement, std::string_view text) {
+  if (const auto* transaction = std::get_if<TransactionStatement>(&statement)) {
+    return carryOutTransaction(transaction->kind);
+  }
+  if (directory && changes(statement) && !directory->brokenBy().empty()) {
+    return failure(directory->brokenBy());
+  }
   ExecuteResult result;
   std::string error;
-  if (std::visit(StatementCarrier{catalog, result.shown, error}, statement)) return result;
-  return failure(std::move(error));
+  // What the record needs is made before the change, so that running out
+  // of memory for it changes nothing.
+  const bool recorded = directory && changes(statement);
+  std::string recordText;
+  if (recorded) recordText = text;
+  if (recorded && inTransaction) pending.reserve(pending.size() + 1);
+  if (!std::visit(StatementCarrier{catalog, result.shown, error}, statement)) {
+    return failure(std::move(error));
+  }
+  if (!recorded) return result;
+  std::optional<JournalEntry> entry;
+  try {
+    entry = journalEntryOf(catalog, statement, std::move(recordText));
+  } catch (const std::bad_alloc&) {
+    // Only OPEN's record is made after its change, which is then undone.
+    if (const auto* file = std::get_if<FileStatement>(&statement))
+      catalog.drop(file->relation.text);
+    return failure(kOutOfMemory);
+  }
+  if (!entry) return result;
+  ExecuteResult kept = keep(std::move(*entry));
+  if (!kept.succeeded) return kept;
+  return result;
+}
+
+ExecuteResult Database::State::carryOutTransaction(TransactionStatement::Kind kind) {
+  switch (kind) {
+    case TransactionStatement::Kind::kBegin:
+      if (inTransaction) return failure(kAlreadyInTransaction);
+      beforeTransaction = savedRelations();
+      pending.clear();
+      inTransaction = true;
+      return ExecuteResult{};
+    case TransactionStatement::Kind::kCommit: {
+      if (!inTransaction) return failure(kNoTransaction);
+      if (directory && !pending.empty()) {
+        std::string error;
+        const UninterruptibleSection durable;
+        // Refused, the transaction stays open as it was.
+        if (!directory->append(pending, error)) return failure(std::move(error));
+      }
+      inTransaction = false;
+      beforeTransaction.clear();
+      pending.clear();
+      checkpointIfDue();
+      return ExecuteResult{};
+    }
+    case TransactionStatement::Kind::kRollback:
+      if (!inTransaction) return failure(kNoTransaction);
+      restore(std::move(beforeTransaction));
+      inTransaction = false;
+      beforeTransaction.clear();
+      pending.clear();
+      return ExecuteResult{};
+  }
+  return ExecuteResult{};
+}
+
+ExecuteResult Database::State::keep(JournalEntry entry) {
+  if (!directory) return ExecuteResult{};
+  if (inTransaction) {
+    pending.push_back(std::move(entry));
+    return ExecuteResult{};
+  }
+  const UninterruptibleSection durable;
+  std::string error;
+  bool appended = false;
+  try {
+    appended = directory->append(JournalBatch{std::move(entry)}, error);
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemory;
+  }
+  if (!appended) {
+    reloadAfterFailedWrite();
+    return failure(std::move(error));
+  }
+  checkpointIfDue();
+  return ExecuteResult{};
+}
+
+void Database::State::reloadAfterFailedWrite() {
+  try {
+    DatabaseDirectory::Contents contents;
+    std::string error;
+    if (directory->reread(contents, error)) load(std::move(contents), error);
+  } catch (const std::bad_alloc&) {
+    // Memory keeps the change that the disk lacks; the next change is
+    // refused only if the journal cannot be written either.
+  }
+}
+
+void Database::State::checkpointIfDue() {
+  if (!directory || !directory->wantsCheckpoint()) return;
+  // The change is durable already: a checkpoint that fails leaves the
+  // journal to be read, and is tried again later.
+  std::string error;
+  directory->checkpoint(catalogRelations(), error);
 }
 
 void Database::log(std::string line) {
@@ -149,10 +512,17 @@ ExecuteResult Database::addRelation(Relation relation) {
   const InterruptibleSection interruptible;
   try {
     std::string error;
+    if (state->directory && !state->directory->brokenBy().empty()) {
+      return failure(state->directory->brokenBy());
+    }
     if (!enterRelation(state->catalog, std::move(relation), error)) {
       return failure(std::move(error));
     }
-    return ExecuteResult{};
+    if (!state->directory) return ExecuteResult{};
+    const std::string name = state->catalog.relationNames().back();
+    JournalEntry entry{JournalEntry::Kind::kRelation, {}};
+    putRelation(entry.bytes, *state->catalog.findRelation(name), state->catalog.keyColumns(name));
+    return state->keep(std::move(entry));
   } catch (const std::bad_alloc&) {
     return failure(kOutOfMemory);
   } catch (const Interrupted&) {

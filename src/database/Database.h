@@ -18,12 +18,20 @@
 // are) change the relations: what the interface hands out is a copy or a
 // view that cannot change them.
 //
+// A database lives in memory by default, or in a directory (open): there
+// every change is appended to a journal and synced before the statement
+// that made it returns (a transaction's at its COMMIT), and folded into the
+// relations' files at checkpoints, so that the directory, reopened, holds
+// exactly the changes that returned. BEGIN, COMMIT and ROLLBACK work in
+// both.
+//
 // Statements, and addRelation, can be interrupted (types/Interruption.h):
 // once an interrupt is requested, the one that runs is refused with the
 // error "interrupted" within a few thousand steps of its work, and changes
 // nothing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,12 +59,67 @@ struct ExecuteResult {
 // memory for the lines it runs; its saveLog writes an empty log.
 enum class CommandLogging { kNone, kKept };
 
+class FileSystem;
+class Database;
+
+// How a database directory is opened.
+struct OpenOptions {
+  CommandLogging logging = CommandLogging::kNone;
+  // The files beneath the database; null for the system's (io/FileSystem.h).
+  FileSystem* fileSystem = nullptr;
+  // The journal is folded into the relations' files once it grows past
+  // this or past their size, whichever is larger.
+  std::uint64_t checkpointBytes = std::uint64_t{64} << 20;
+};
+
+// What opening a database directory came to: the database, or why there is
+// none.
+struct OpenedDatabase {
+  std::unique_ptr<Database> database;
+  // Why it could not be opened, empty when it was.
+  std::string error;
+  // Something the user should hear about the open that succeeded (a cut
+  // last journal record dropped); empty otherwise.
+  std::string notice;
+};
+
+// What closing a database came to.
+struct CloseResult {
+  // Whether the last checkpoint was written (or none was needed).
+  bool checkpointWritten = true;
+  // Why it was not, empty when it was.
+  std::string error;
+};
+
 class Database {
  public:
   explicit Database(CommandLogging logging = CommandLogging::kNone);
+  // Closes the database as close() does, quietly.
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
+
+  // Opens the database directory `directory`, creating it when it is
+  // missing (its parent must exist) or empty, and locks it for this process.
+  // Refused, with the error in the result, when it holds other files, is
+  // damaged, was written by a newer minidb or is in use.
+  static OpenedDatabase open(std::string directory, OpenOptions options = {});
+
+  // Rolls back an open transaction and, in a directory, writes the last
+  // checkpoint and releases the lock. The relations stay in memory: the
+  // database goes on as an in-memory one. Closing twice does nothing more.
+  CloseResult close();
+
+  // Whether a BEGIN has yet to meet its COMMIT or ROLLBACK.
+  bool inTransaction() const;
+  // The database's directory; empty for an in-memory database.
+  std::string directory() const;
+
+  // Writes the relations, as they are, into `directory` as a new database,
+  // which must be missing (its parent must exist) or empty; refused inside a
+  // transaction. On failure, or an interrupt, the directory is left as it
+  // was. Returns the error, empty on success.
+  std::string saveTo(std::string directory);
 
   // Carries out the one statement that `text` holds; refuses text that
   // holds none (only whitespace and comments) or several.

@@ -35,6 +35,9 @@ inline constexpr std::string_view kSave = "SAVE";
 inline constexpr std::string_view kOpen = "OPEN";
 inline constexpr std::string_view kClose = "CLOSE";
 inline constexpr std::string_view kExit = "EXIT";
+inline constexpr std::string_view kBegin = "BEGIN";
+inline constexpr std::string_view kCommit = "COMMIT";
+inline constexpr std::string_view kRollback = "ROLLBACK";
 
 }  // namespace keyword
 
@@ -84,6 +87,12 @@ inline constexpr std::string_view kClauseKeywords[] = {
     keyword::kVarchar,  keyword::kInto,    keyword::kValues, keyword::kFrom,
     keyword::kRelation, keyword::kSet,     keyword::kWhere,
 };
+
+// The statements of a transaction, each the one keyword and ";". Execute
+// mode only: report mode knows no transaction, so they stand apart from the
+// table above, which both readings dispatch on.
+inline constexpr std::string_view kTransactionKeywords[] = {keyword::kBegin, keyword::kCommit,
+                                                            keyword::kRollback};
 
 // The statement whose keyword `word` is; nullptr for any other word.
 constexpr const StatementKeyword* findStatement(std::string_view word) {

@@ -20,6 +20,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isKeyword(std::string_view word) {
   if (findStatement(word) != nullptr) return true;
+  for (std::string_view keyword : kTransactionKeywords) {
+    if (word == keyword) return true;
+  }
   for (std::string_view keyword : kClauseKeywords) {
     if (word == keyword) return true;
   }

@@ -1,6 +1,7 @@
 // The strict reading of a statement's text: its tokens, its kind by its
 // first tokens, then the statement's reader.
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -37,7 +38,8 @@ std::string anotherStatement(const TokenView& next) {
   return "more than one statement: another begins" + atToken(next) + " with " + describeToken(next);
 }
 
-// EXIT ; - true when `tokens` are that; otherwise `error` says why.
+// EXIT ; (or BEGIN ;, COMMIT ;, ROLLBACK ;) - true when `tokens` are that; otherwise `error` says
+// why.
 bool readExitTokens(const std::vector<TokenView>& tokens, std::string& error) {
   if (tokens.size() < 2) {
     error = "expected \";\" at the end of the statement";
@@ -115,6 +117,11 @@ bool readStatement(std::string_view text, Statement& statement, std::string& err
     return split && readExitTokens(tokens, error);
   }
   if (!split) return false;
+  for (std::size_t i = 0; i < std::size(kTransactionKeywords); ++i) {
+    if (!isWord(first, kTransactionKeywords[i])) continue;
+    statement.emplace<TransactionStatement>().kind = static_cast<TransactionStatement::Kind>(i);
+    return readExitTokens(tokens, error);
+  }
   const bool assignment = tokens.size() >= 2 && isWord(tokens[1], kAssignmentArrow);
   const StatementKeyword* opening = first.quoted ? nullptr : findStatement(first.text);
   if (!assignment && opening == nullptr) {

@@ -108,13 +108,20 @@ struct FileStatement {
 // EXIT ;
 struct ExitStatement {};
 
+// BEGIN ; COMMIT ; ROLLBACK ;
+struct TransactionStatement {
+  enum class Kind { kBegin, kCommit, kRollback };
+  // In the order of kTransactionKeywords (grammar/Keywords.h).
+  Kind kind = Kind::kBegin;
+};
+
 // A blank line, or one whose first token begins with "--".
 struct CommentStatement {};
 
 using Statement =
     std::variant<CommentStatement, CreateStatement, DropStatement, InsertValuesStatement,
                  InsertRelationStatement, UpdateStatement, DeleteStatement, ShowStatement,
-                 AssignStatement, FileStatement, ExitStatement>;
+                 AssignStatement, FileStatement, ExitStatement, TransactionStatement>;
 
 // Reads the text of one statement strictly: its tokens as readTokens splits
 // them (over as many lines as the text holds), the statement up to its ";",

@@ -52,6 +52,21 @@ class InterruptibleSection {
   InterruptibleSection& operator=(const InterruptibleSection&) = delete;
 };
 
+// While one lives (on this thread), no section is open: for a change that
+// must run to its end once it has begun, inside a section's work.
+class UninterruptibleSection {
+ public:
+  UninterruptibleSection() noexcept : saved(interruption::openSections) {
+    interruption::openSections = 0;
+  }
+  ~UninterruptibleSection() { interruption::openSections = saved; }
+  UninterruptibleSection(const UninterruptibleSection&) = delete;
+  UninterruptibleSection& operator=(const UninterruptibleSection&) = delete;
+
+ private:
+  int saved;
+};
+
 // Throws Interrupted when the flag is set inside an interruptible section.
 // One load and a branch otherwise: cheap enough for a loop's every step.
 inline void checkInterrupt() {

@@ -75,6 +75,11 @@ struct Summary {
     return kind + shown(s.relation);
   }
   std::string operator()(const ExitStatement&) const { return "EXIT"; }
+  std::string operator()(const TransactionStatement& s) const {
+    return s.kind == TransactionStatement::Kind::kBegin    ? "BEGIN"
+           : s.kind == TransactionStatement::Kind::kCommit ? "COMMIT"
+                                                           : "ROLLBACK";
+  }
 };
 
 // The summary of what `line` reads into, or "error: " and the message.
@@ -127,6 +132,9 @@ TEST(StatementReader, ReadsEachStatement) {
       {"CLOSE t ;", "CLOSE t"},
       {"EXIT ;", "EXIT"},
       {"\tEXIT\t;\t", "EXIT"},
+      {"BEGIN ;", "BEGIN"},
+      {"COMMIT;", "COMMIT"},
+      {"ROLLBACK ;", "ROLLBACK"},
       // Punctuation touching words and quotes, a statement over lines,
       // comments anywhere.
       {"SHOW t;", "SHOW t"},
@@ -149,6 +157,10 @@ TEST(StatementReader, RefusesWhatIsNotAStatement) {
       {"\"SHOW\" t ;", "error: unknown statement the quoted value \"SHOW\" at token 1"},
       {"SHOW t", "error: expected \";\" at the end of the statement"},
       {"EXIT", "error: expected \";\" at the end of the statement"},
+      {"BEGIN", "error: expected \";\" at the end of the statement"},
+      {"COMMIT now ;", "error: expected \";\" at token 2, found \"now\""},
+      {"ROLLBACK ; SHOW t ;",
+       "error: more than one statement: another begins at token 3 with \"SHOW\""},
       {"SHOW t \";\"", "error: expected \";\" at the end of the statement"},
       {"SHOW a \"unclosed ;", "error: unclosed quote at token 3"},
       // Tokens left over before the ";".
