@@ -30,7 +30,14 @@ class Connection {
   // not be opened, the current one staying; empty on success. `notice` gets
   // what the open had to say, `closeError` why the current one's last
   // checkpoint could not be written (it is let go all the same).
+  // Refused inside a transaction. A directory that is the current
+  // database's own is closed first and opened again (should that open fail,
+  // the session goes on with the relations in memory).
   std::string open(const std::string& directory, std::string& notice, std::string& closeError);
+
+  // At the end of the session: rolls back a transaction left open and
+  // closes the database with its last checkpoint (Database::close).
+  CloseResult close() { return current->close(); }
 
   // Appends `line` to the session's log.
   void log(std::string line) { logKeeper.log(std::move(line)); }

@@ -224,12 +224,14 @@ CommandResult dump(const CommandCall& call) {
 // each, the names right-aligned.
 CommandResult show(const CommandCall& call) {
   const ShellSettings& settings = call.settings;
+  const Database& database = call.database;
   const std::pair<const char*, std::string> lines[] = {
       {"mode", std::string(outputModeName(settings.output.mode))},
       {"headers", settings.output.headers ? "on" : "off"},
       {"timer", settings.timer ? "on" : "off"},
       {"output", settings.outputPath.empty() ? "standard output" : settings.outputPath},
-      {"database", kInMemory},
+      {"database", database.directory().empty() ? kInMemory : database.directory()},
+      {"transaction", database.inTransaction() ? "open" : "none"},
   };
   std::string text;
   for (const auto& [name, value] : lines) {
@@ -245,8 +247,10 @@ CommandResult openDatabase(const CommandCall& call) {
   return result;
 }
 
-CommandResult saveDatabase(const CommandCall&) {
-  return refused("this build keeps databases in memory only");
+CommandResult saveDatabase(const CommandCall& call) {
+  std::string error = call.database.saveTo(call.words[1]);
+  if (!error.empty()) return refused(std::move(error));
+  return {};
 }
 
 // The file is run by the caller, which reads its lines as it reads its own.

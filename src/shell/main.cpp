@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,12 @@ constexpr const char* kCommandInputName = "-c";
 // The line an execute-mode session at a terminal starts with.
 constexpr const char* kInMemoryBanner =
     "Connected to an in-memory database: minidb-shell DIR or .save DIR keeps the data.";
+constexpr const char* kDatabaseBanner = "Connected to the database ";
+
+// Said when the session ends with a transaction open, which the close rolls
+// back.
+constexpr const char* kRolledBack =
+    "minidb-shell: the session ended inside a transaction, which was rolled back";
 
 // What a session came to, for the exit status.
 struct Outcome {
@@ -65,21 +72,57 @@ bool writeLog(const minidb::shell::Connection& connection, const std::string& pa
   return false;
 }
 
+// The database directory the command line names, or a new in-memory
+// database; null, with the reason on standard error, when it cannot be
+// opened. What the open has to say goes to standard error too.
+std::unique_ptr<minidb::Database> openDatabase(const std::optional<std::string>& directory) {
+  if (!directory) return std::make_unique<minidb::Database>();
+  minidb::OpenedDatabase opened = minidb::Database::open(*directory);
+  if (!opened.database) {
+    std::cerr << "minidb-shell: " << opened.error << std::endl;
+    return nullptr;
+  }
+  if (!opened.notice.empty()) std::cerr << "minidb-shell: " << opened.notice << std::endl;
+  return std::move(opened.database);
+}
+
+// Ends the session's database: a transaction left open is rolled back, and
+// said so, and a directory gets its last checkpoint. False, with the reason
+// on standard error, when that could not be written.
+bool closeDatabase(minidb::shell::Connection& connection) {
+  if (connection.database().inTransaction()) std::cerr << kRolledBack << std::endl;
+  const std::string directory = connection.database().directory();
+  minidb::CloseResult closed = connection.close();
+  if (closed.checkpointWritten) return true;
+  std::cerr << "minidb-shell: the last checkpoint of " << directory
+            << " could not be written: " << closed.error << std::endl;
+  return false;
+}
+
 Outcome execute(const minidb::shell::CommandLine& commandLine,
+                std::unique_ptr<minidb::Database> database,
                 const std::vector<minidb::shell::InputFile>& inputs,
                 minidb::shell::ShellOutput& output, bool interactive) {
   // Only a session asked to write its log keeps one.
-  minidb::shell::Connection connection(
-      std::make_unique<minidb::Database>(),
-      commandLine.logFile ? minidb::CommandLogging::kKept : minidb::CommandLogging::kNone);
-  if (interactive) std::cout << kInMemoryBanner << '\n';
+  minidb::shell::Connection connection(std::move(database), commandLine.logFile
+                                                                ? minidb::CommandLogging::kKept
+                                                                : minidb::CommandLogging::kNone);
+  if (interactive) {
+    const std::string directory = connection.database().directory();
+    if (directory.empty()) {
+      std::cout << kInMemoryBanner << '\n';
+    } else {
+      std::cout << kDatabaseBanner << directory << ".\n";
+    }
+  }
   minidb::shell::ExecutedLines lines(connection, output, commandLine.bail, interactive);
   minidb::shell::SessionEnd end = runInputs(inputs, lines, output, interactive);
   lines.endSession();
   bool printed = lines.closeOutput();
   output.flush();
+  bool closed = closeDatabase(connection);
   bool saved = !commandLine.logFile || writeLog(connection, *commandLine.logFile);
-  return {end, lines.anyFailed(), saved && printed};
+  return {end, lines.anyFailed(), saved && printed && closed};
 }
 
 // Opens the inputs the command line names, in order, or standard input
@@ -136,18 +179,20 @@ int run(int argc, char** argv) {
   // Every input is opened before the first line runs.
   std::vector<InputFile> inputs;
   if (!openInputs(commandLine, inputs)) return kBadUsageOrInputOrOutput;
-  if (commandLine.database) {
-    std::cerr << "minidb-shell: cannot open the database " << *commandLine.database
-              << ": this build keeps databases in memory only\n";
-    return kBadUsageOrInputOrOutput;
+  // Report mode carries nothing out, and so opens no database.
+  std::unique_ptr<minidb::Database> database;
+  if (!commandLine.report) {
+    database = openDatabase(commandLine.database);
+    if (!database) return kBadUsageOrInputOrOutput;
   }
 
   // A terminal shows each line as the interpreter ends it; a file or a pipe
   // gets the output in large blocks.
   ShellOutput output(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1, interactive);
 
-  Outcome outcome = commandLine.report ? report(inputs, output, interactive)
-                                       : execute(commandLine, inputs, output, interactive);
+  Outcome outcome = commandLine.report
+                        ? report(inputs, output, interactive)
+                        : execute(commandLine, std::move(database), inputs, output, interactive);
   output.flush();
   if (output.writeError() != 0) {
     std::cerr << "minidb-shell: cannot write standard output: "

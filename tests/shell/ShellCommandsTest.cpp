@@ -54,7 +54,8 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
        "    headers: off\n"
        "      timer: off\n"
        "     output: standard output\n"
-       "   database: in memory\n",
+       "   database: in memory\n"
+       "transaction: none\n",
        ""},
       // A new in-memory database, empty.
       {{".open", ".tables", ".schema"}, "", ""},

@@ -458,20 +458,21 @@ TEST_F(TerminalTest, NoHistoryWithoutATerminal) {
 TEST_F(TerminalTest, TheBannerOpensOnlyASessionTypedAtTheTerminal) {
   struct Case {
     std::vector<std::string> arguments;
-    bool banner;
+    std::string banner;
   };
   const Case cases[] = {
-      {{}, true},
-      {{"--bail"}, true},
-      {{"-f", "-"}, false},
-      {{"-c", ".tables"}, false},
-      {{"--report"}, false},
+      {{}, kBanner},
+      {{"--bail"}, kBanner},
+      {{"pets"}, "Connected to the database pets.\n"},
+      {{"-f", "-"}, ""},
+      {{"-c", ".tables", "pets"}, ""},
+      {{"--report"}, ""},
   };
   for (const Case& c : cases) {
     TerminalRun shell = runInTerminal(c.arguments, std::string(1, kEndOfInput));
     EXPECT_EQ(shell.exitStatus, 0) << shell.output;
-    EXPECT_EQ(shell.output.starts_with(kBanner), c.banner) << shell.output;
-    EXPECT_EQ(occurrences(shell.output, "Connected to"), c.banner ? 1 : 0) << shell.output;
+    EXPECT_TRUE(shell.output.starts_with(c.banner)) << shell.output;
+    EXPECT_EQ(occurrences(shell.output, "Connected to"), c.banner.empty() ? 0 : 1) << shell.output;
   }
 }
 
