@@ -17,6 +17,9 @@
 // unfinished statement. Any other stop signal, or any at all when the lines
 // are not typed, stops the line that runs and ends the session.
 //
+// The lines run on the database of a Connection, which .open replaces; the
+// log is the Connection's, and goes on over a .open.
+//
 // The session's log gets each line read, in place of a .read line the lines
 // it ran (up to an EXIT in the file, which ends it, and without a statement
 // left unfinished at its end). The lines of a statement that is not finished

@@ -60,10 +60,11 @@ TEST_F(DatabaseShellTest, ADatabaseKeepsItsRelationsFromOneSessionToTheNext) {
       {{"empty", "-c", kCreate}, 0, "", ""},
       {{"empty", "-c", ".tables"}, 0, "t\n", ""},
   });
-  // The log of a session on a database replays into an in-memory one.
-  ProcessResult logged = runLogged({"pets", "-c", "SHOW t ;"});
+  // The session's log goes on over a .open.
+  ProcessResult logged = runLogged({"pets", "-c", ".open\n.tables\n.open pets\n.tables"});
   EXPECT_EQ(logged.exitStatus, 0);
-  EXPECT_EQ(sessionLog(), "SHOW t ;\n");
+  EXPECT_EQ(logged.standardOutput, "t\n");
+  EXPECT_EQ(sessionLog(), ".open\n.tables\n.open pets\n.tables\n");
 }
 
 TEST_F(DatabaseShellTest, RefusesADatabaseThatCannotBeOpenedAndTouchesNothing) {
