@@ -1,6 +1,7 @@
 #include "shell/Connection.h"
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -16,6 +17,16 @@ namespace {
 constexpr const char* kOpenInTransaction =
     "cannot open another database while a transaction is open (COMMIT or ROLLBACK first)";
 
+// Closes `database`; what went wrong with its last checkpoint goes into
+// `closeError`.
+void closeInto(Database& database, std::string& closeError) {
+  const std::string directory = database.directory();
+  CloseResult closed = database.close();
+  if (!closed.checkpointWritten) {
+    closeError = "the last checkpoint of " + directory + " could not be written: " + closed.error;
+  }
+}
+
 // Whether `directory` is the directory `current` names.
 bool sameDirectory(const std::string& directory, const std::string& current) {
   std::error_code ignored;
@@ -27,11 +38,23 @@ bool sameDirectory(const std::string& directory, const std::string& current) {
 std::string Connection::open(const std::string& directory, std::string& notice,
                              std::string& closeError) {
   if (current->inTransaction()) return kOpenInTransaction;
-  // A directory is locked while it is open, also against this process.
-  if (sameDirectory(directory, current->directory())) {
-    CloseResult closed = current->close();
-    if (!closed.checkpointWritten) closeError = std::move(closed.error);
+  try {
+    return replace(directory, notice, closeError);
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
   }
+}
+
+std::string Connection::close() {
+  std::string closeError;
+  closeInto(*current, closeError);
+  return closeError;
+}
+
+std::string Connection::replace(const std::string& directory, std::string& notice,
+                                std::string& closeError) {
+  // A directory is locked while it is open, also against this process.
+  if (sameDirectory(directory, current->directory())) closeInto(*current, closeError);
   std::unique_ptr<Database> next;
   if (directory.empty()) {
     next = std::make_unique<Database>();
@@ -41,8 +64,7 @@ std::string Connection::open(const std::string& directory, std::string& notice,
     notice = std::move(opened.notice);
     next = std::move(opened.database);
   }
-  CloseResult closed = current->close();
-  if (!closed.checkpointWritten) closeError = std::move(closed.error);
+  closeInto(*current, closeError);
   current = std::move(next);
   return "";
 }

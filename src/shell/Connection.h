@@ -36,8 +36,9 @@ class Connection {
   std::string open(const std::string& directory, std::string& notice, std::string& closeError);
 
   // At the end of the session: rolls back a transaction left open and
-  // closes the database with its last checkpoint (Database::close).
-  CloseResult close() { return current->close(); }
+  // closes the database with its last checkpoint (Database::close). Returns
+  // why that checkpoint could not be written; empty when it was.
+  std::string close();
 
   // Appends `line` to the session's log.
   void log(std::string line) { logKeeper.log(std::move(line)); }
@@ -47,6 +48,9 @@ class Connection {
   }
 
  private:
+  // open, outside a transaction; throws std::bad_alloc.
+  std::string replace(const std::string& directory, std::string& notice, std::string& closeError);
+
   std::unique_ptr<Database> current;
   Database logKeeper;
 };

@@ -91,11 +91,9 @@ std::unique_ptr<minidb::Database> openDatabase(const std::optional<std::string>&
 // on standard error, when that could not be written.
 bool closeDatabase(minidb::shell::Connection& connection) {
   if (connection.database().inTransaction()) std::cerr << kRolledBack << std::endl;
-  const std::string directory = connection.database().directory();
-  minidb::CloseResult closed = connection.close();
-  if (closed.checkpointWritten) return true;
-  std::cerr << "minidb-shell: the last checkpoint of " << directory
-            << " could not be written: " << closed.error << std::endl;
+  const std::string error = connection.close();
+  if (error.empty()) return true;
+  std::cerr << "minidb-shell: " << error << std::endl;
   return false;
 }
 

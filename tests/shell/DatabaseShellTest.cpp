@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -144,27 +145,42 @@ TEST_F(DatabaseShellTest, OpenSwitchesTheDatabaseAndSaveCopiesIt) {
 }
 
 // The directory goes away under the session: the changes in its journal
-// cannot be folded into its files when it closes.
+// cannot be folded into its files when it closes, at the end of the session
+// or at a .open.
 TEST_F(DatabaseShellTest, ALastCheckpointThatCannotBeWrittenGivesStatus1) {
-  ProgramOptions options;
-  options.pipeInput = true;
-  RunningProgram shell(kShell, {"pets"}, directory.path(), options);
-  // The file .once names is written once the statements before it have run.
-  shell.type(kCreate + "\nINSERT INTO t VALUES FROM ( 1 ) ;\n.once done.txt\n.tables\n");
-  for (int attempt = 0; attempt < 500 && !std::filesystem::exists(directory / "done.txt");
-       ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  struct Case {
+    std::string lastLines;
+    std::string before;
+  };
+  const Case cases[] = {
+      {"", "minidb-shell: "},
+      {".open\n.tables\n", "-:5: Error: "},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(directory / "done.txt");
+    ProgramOptions options;
+    options.pipeInput = true;
+    RunningProgram shell(kShell, {"pets"}, directory.path(), options);
+    // The file .once names is written once the statements before it have
+    // run.
+    shell.type(kCreate + "\nINSERT INTO t VALUES FROM ( 1 ) ;\n.once done.txt\n.tables\n");
+    for (int attempt = 0; attempt < 500 && !std::filesystem::exists(directory / "done.txt");
+         ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(readFile(directory / "done.txt"), "t\n");
+    std::filesystem::remove_all(directory / "pets");
+    shell.type(c.lastLines);
+    shell.closeInput();
+    ProcessResult result = shell.wait();
+    EXPECT_EQ(result.exitStatus, 1) << c.before;
+    EXPECT_EQ(result.standardOutput, "") << c.before;
+    EXPECT_TRUE(result.standardError.starts_with(
+        c.before + "the last checkpoint of pets could not be written: "))
+        << result.standardError;
+    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1)
+        << result.standardError;
   }
-  ASSERT_EQ(readFile(directory / "done.txt"), "t\n");
-  std::filesystem::remove_all(directory / "pets");
-  shell.closeInput();
-  ProcessResult result = shell.wait();
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardError.rfind("minidb-shell: the last checkpoint of pets could not be "
-                                       "written: ",
-                                       0),
-            0u)
-      << result.standardError;
 }
 
 }  // namespace
