@@ -137,6 +137,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     }
     commandLine.database = positional.front();
   }
+  if (commandLine.report && commandLine.database) {
+    // Report mode once took its files where the database now goes.
+    std::string asFile = databaseArgumentError(*commandLine.database, true);
+    if (!asFile.empty()) return usageError(std::move(asFile));
+  }
   if (commandLine.report) {
     const char* other = commandLine.database ? "DATABASE" : commandLine.logFile ? "--log" : nullptr;
     for (const InputArgument& input : commandLine.inputs) {
@@ -151,10 +156,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   return commandLine;
 }
 
-std::string databaseArgumentError(const std::string& name) {
+std::string databaseArgumentError(const std::string& name, bool report) {
   struct stat status {};
   if (::stat(name.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return "";
-  return name + " is a file, not a database; to run its lines: minidb-shell -f " + typedWord(name);
+  return name + " is a file, not a database; to run its lines: minidb-shell " +
+         (report ? "--report " : "") + "-f " + typedWord(name);
 }
 
 }  // namespace minidb::shell

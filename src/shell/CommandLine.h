@@ -50,8 +50,9 @@ struct CommandLine {
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // Why `name`, given as the DATABASE, cannot be one: an existing file that is
-// no directory, with how to run its lines instead. Empty when it may be one.
-std::string databaseArgumentError(const std::string& name);
+// no directory, with how to run its lines instead (in report mode with
+// `report`). Empty when it may be one.
+std::string databaseArgumentError(const std::string& name, bool report = false);
 
 // The text --help prints.
 extern const char* const kUsage;

@@ -160,6 +160,8 @@ TEST_F(ShellTest, RefusesBadArgumentsAndUnopenableInputsBeforeRunningAnyLine) {
        "only one DATABASE can be given, not good.txt 'my script'; "
        "to run several files: -f good.txt -f 'my script'"},
       {{"-"}, "- is no database; to run standard input: minidb-shell -f -"},
+      {{"--report", "good.txt"},
+       "good.txt is a file, not a database; to run its lines: minidb-shell --report -f good.txt"},
       {{"--report", "folder"},
        "--report takes no DATABASE (it reads its lines from -f files or standard input and "
        "saves them to savefile.txt)"},
