@@ -220,7 +220,7 @@ ExecutedLines::Next ExecutedLines::openDatabase(const std::string& directory, Po
   std::string closeError;
   std::string error = connected.open(directory, notice, closeError);
   if (!error.empty()) return refuse(where, error);
-  if (!notice.empty()) report(where, notice);
+  if (!notice.empty()) report(where, "warning: " + notice);
   if (!closeError.empty()) return refuse(where, closeError);
   return Next::kGoOn;
 }

@@ -144,6 +144,39 @@ TEST_F(DatabaseShellTest, OpenSwitchesTheDatabaseAndSaveCopiesIt) {
   EXPECT_EQ(readFile(directory / "foreign" / "notes.txt"), "mine\n");
 }
 
+// A session killed as it wrote its last journal record leaves it cut short;
+// the next open drops it and says so.
+TEST_F(DatabaseShellTest, AnOpenSaysWhenItDropsACutLastRecord) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string before;
+  };
+  const Case cases[] = {
+      {{"pets", "-c", ".tables"}, "minidb-shell: "},
+      {{"-c", ".open pets\n.tables"}, "-c:1: warning: "},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(directory / "pets");
+    ProgramOptions options;
+    options.pipeInput = true;
+    RunningProgram killed(kShell, {"pets"}, directory.path(), options);
+    killed.type(kCreate + "\n");
+    killed.waitUntilInputIsTaken();
+    killed.signal(SIGKILL);
+    killed.wait();
+    for (const auto& entry : std::filesystem::directory_iterator(directory / "pets")) {
+      if (entry.path().filename().string().starts_with("journal")) {
+        writeFile(entry.path(), readFile(entry.path()) + "cut");
+      }
+    }
+    ProcessResult shell = run(c.arguments);
+    EXPECT_EQ(shell.exitStatus, 0) << c.before;
+    EXPECT_EQ(shell.standardOutput, "t\n") << c.before;
+    EXPECT_TRUE(shell.standardError.starts_with(c.before)) << shell.standardError;
+    EXPECT_NE(shell.standardError.find("dropped"), std::string::npos) << shell.standardError;
+  }
+}
+
 // The directory goes away under the session: the changes in its journal
 // cannot be folded into its files when it closes, at the end of the session
 // or at a .open.
