@@ -224,7 +224,7 @@ TEST_F(ShellTest, AFailureInAnyFileOfTheRunGivesStatus1) {
   EXPECT_EQ(shell.standardError, "first.txt:1: Error: no relation named dogs\n");
 }
 
-TEST_F(ShellTest, ReplayingTheSaveFileRebuildsTheSameTables) {
+TEST_F(ShellTest, ReplayingTheSessionLogRebuildsTheSameTables) {
   writeFile(directory / "owners.csv", "owner,pet\r\nAnn,Joe\r\n\"Lee, B\",Rex\r\n");
   // The last statement is unfinished at the end of the file.
   writeScript("more.txt", {"INSERT INTO animals VALUES FROM ( Tom , cat , 1 ) ;", "SHOW animals"});
