@@ -1,7 +1,8 @@
 // A libFuzzer target for the shell in execute mode: its read loop carries
 // out statements and the commands .help, .tables, .schema, .mode, .headers,
-// .timer, .quit, .exit, .import, .export, .dump and .read on one database, as `minidb-shell f0`
-// would, then saves the log; the catalog must then still be sound (SoundCatalog.h).
+// .timer, .quit, .exit, .import, .export, .dump, .read and .show on one
+// database, as `minidb-shell --log LOG -f f0` would, then saves the log; the
+// catalog must then still be sound (SoundCatalog.h).
 //
 // The input is split at each byte 0x1C (the file separator) into the
 // contents of up to kMostFiles files, named f0, f1, ..., written into the
@@ -27,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,7 @@
 #include "SoundCatalog.h"
 #include "database/Database.h"
 #include "grammar/Tokens.h"
+#include "shell/Connection.h"
 #include "shell/ExecutedLines.h"
 #include "shell/InputFile.h"
 #include "shell/Session.h"
@@ -46,9 +49,9 @@ constexpr char kFileSeparator = '\x1c';
 constexpr std::size_t kMostFiles = 4;
 constexpr int kMostReads = 4;
 
-constexpr std::string_view kCommands[] = {".help",    ".tables", ".schema", ".mode",
-                                          ".headers", ".timer",  ".quit",   ".exit",
-                                          ".import",  ".export", ".dump",   ".read"};
+constexpr std::string_view kCommands[] = {".help",  ".tables", ".schema", ".mode",   ".headers",
+                                          ".timer", ".quit",   ".exit",   ".import", ".export",
+                                          ".dump",  ".read",   ".show"};
 
 std::string fileName(std::size_t index) { return "f" + std::to_string(index); }
 
@@ -139,18 +142,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<minidb::shell::InputFile> inputs;
   inputs.push_back(minidb::shell::InputFile::open(fileName(0)));
-  minidb::Database database(minidb::CommandLogging::kKept);
+  minidb::shell::Connection connection(std::make_unique<minidb::Database>(),
+                                       minidb::CommandLogging::kKept);
   {
     // The refusals and warnings on standard error cost nothing either.
     minidb::fuzz::NullBuffer silence;
     std::streambuf* const errors = std::cerr.rdbuf(&silence);
     minidb::shell::ShellOutput output(discarded, false);
-    minidb::shell::ExecutedLines lines(database, output, false, false);
+    minidb::shell::ExecutedLines lines(connection, output, false, false);
     minidb::shell::runInputs(inputs, lines, output, false);
     std::cerr.rdbuf(errors);
   }
-  minidb::fuzz::checkSound(database);
+  minidb::fuzz::checkSound(connection.database());
   std::string reason;
-  database.saveLog("savefile.txt", reason);
+  connection.saveLog("savefile.txt", reason);
   return 0;
 }

@@ -2,8 +2,8 @@
 // a NUL, EXIT ending the run and giving the rest of its file back, and
 // several inputs in a row. The input is split at each byte 0x1C (the file
 // separator) into the contents of up to kMostInputs files, which the shell's
-// session then reads in order, as `minidb-shell FILE...` would, before the
-// log is saved.
+// session then reads in order, as `minidb-shell --report -f FILE ...` would,
+// before the log is saved.
 #include <fcntl.h>
 #include <unistd.h>
 

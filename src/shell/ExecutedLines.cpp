@@ -12,6 +12,7 @@
 
 #include "database/Database.h"
 #include "grammar/Tokens.h"
+#include "shell/Connection.h"
 #include "shell/InputFile.h"
 #include "shell/LineSource.h"
 #include "shell/Signals.h"
@@ -27,9 +28,9 @@ bool isBlank(std::string_view text) {
 
 }  // namespace
 
-ExecutedLines::ExecutedLines(Database& database, ShellOutput& output, bool stopAtFailure,
+ExecutedLines::ExecutedLines(Connection& connection, ShellOutput& output, bool stopAtFailure,
                              bool prompting)
-    : db(database), out(output), bail(stopAtFailure), interactive(prompting) {}
+    : connected(connection), out(output), bail(stopAtFailure), interactive(prompting) {}
 
 LineHandler::Outcome ExecutedLines::handle(std::string line, const InputFile& input,
                                            long lineNumber) {
@@ -91,7 +92,7 @@ void ExecutedLines::logStatementLine(Reading& reading, const std::string& line, 
                                      int depth) {
   // Memory running out here ends the session, the log so far intact.
   auto logHeld = [&] {
-    for (std::string& held : reading.held) db.log(std::move(held));
+    for (std::string& held : reading.held) connected.log(std::move(held));
     reading.held.clear();
   };
   // EXIT ends a file that .read runs: the log goes on with the lines after
@@ -102,13 +103,13 @@ void ExecutedLines::logStatementLine(Reading& reading, const std::string& line, 
       if (piece.line != number) return keepWhatRan(reading);
       logHeld();
       const std::string_view before = std::string_view(line).substr(0, piece.column);
-      if (!isBlank(before)) db.log(std::string(before));
+      if (!isBlank(before)) connected.log(std::string(before));
       return;
     }
   }
   if (!reading.splitter.inStatement()) {
     logHeld();
-    db.log(line);
+    connected.log(line);
   } else if (reading.splitter.unfinishedLine() == number) {
     logHeld();
     reading.held.push_back(line);
@@ -122,7 +123,7 @@ void ExecutedLines::keepWhatRan(Reading& reading) {
   if (reading.held.empty()) return;
   const std::string& first = reading.held.front();
   if (!isBlank(std::string_view(first).substr(0, reading.heldStart))) {
-    db.log(first.substr(0, reading.heldStart));
+    connected.log(first.substr(0, reading.heldStart));
   }
   reading.held.clear();
 }
@@ -148,10 +149,11 @@ ExecutedLines::Next ExecutedLines::carryOutCommand(const std::string& line, Posi
   // What the lines before printed goes first: `.export r /dev/stdout`
   // writes straight into standard output.
   out.flush();
-  CommandResult command = runShellCommand(line, db, settings);
+  settings.outputPath = printed.target();
+  CommandResult command = runShellCommand(line, connected.database(), settings);
   // A .read is logged as the lines it runs; a .quit in a file that .read
   // runs ends that file, and is left out of the log as an EXIT there is.
-  if (command.fileToRead.empty() && !(command.exit && depth > 0)) db.log(line);
+  if (command.fileToRead.empty() && !(command.exit && depth > 0)) connected.log(line);
   // Interrupted at the prompt, the command is refused; otherwise the
   // signal ends the session.
   if (command.interrupted && stopped() == Next::kStopped) return Next::kStopped;
@@ -171,6 +173,7 @@ ExecutedLines::Next ExecutedLines::carryOutCommand(const std::string& line, Posi
       return refuse(where, error);
     }
   }
+  if (command.databaseToOpen) return openDatabase(*command.databaseToOpen, where);
   if (command.exit) return Next::kExit;
   if (command.fileToRead.empty()) return Next::kGoOn;
   if (depth == kDeepestRead) {
@@ -185,7 +188,7 @@ ExecutedLines::Next ExecutedLines::carryOutCommand(const std::string& line, Posi
 
 ExecutedLines::Next ExecutedLines::carryOutStatement(std::string_view statement, Position where) {
   const auto start = std::chrono::steady_clock::now();
-  ExecuteResult result = db.execute(statement);
+  ExecuteResult result = connected.database().execute(statement);
   Next next = result.exit ? Next::kExit : Next::kGoOn;
   if (!result.succeeded) {
     Next refusal = refuse(where, result.error);
@@ -210,6 +213,16 @@ ExecutedLines::Next ExecutedLines::carryOutStatement(std::string_view statement,
     std::cerr << text << std::flush;
   }
   return next;
+}
+
+ExecutedLines::Next ExecutedLines::openDatabase(const std::string& directory, Position where) {
+  std::string notice;
+  std::string closeError;
+  std::string error = connected.open(directory, notice, closeError);
+  if (!error.empty()) return refuse(where, error);
+  if (!notice.empty()) report(where, "warning: " + notice);
+  if (!closeError.empty()) return refuse(where, closeError);
+  return Next::kGoOn;
 }
 
 ExecutedLines::Next ExecutedLines::readFile(const std::string& name, Position where, int depth) {

@@ -17,6 +17,9 @@
 // unfinished statement. Any other stop signal, or any at all when the lines
 // are not typed, stops the line that runs and ends the session.
 //
+// The lines run on the database of a Connection, which .open replaces; the
+// log is the Connection's, and goes on over a .open.
+//
 // The session's log gets each line read, in place of a .read line the lines
 // it ran (up to an EXIT in the file, which ends it, and without a statement
 // left unfinished at its end). The lines of a statement that is not finished
@@ -36,20 +39,19 @@
 #include "shell/ShellCommands.h"
 #include "shell/ShellOutput.h"
 
-namespace minidb {
-class Database;
-}
-
 namespace minidb::shell {
+
+class Connection;
 
 class ExecutedLines : public LineHandler {
  public:
   static constexpr int kDeepestRead = 16;
 
-  // Carries lines out on `database`, printing to `output`; with
+  // Carries lines out on the database of `connection`, and logs them there,
+  // printing to `output`; with
   // `stopAtFailure` the first refused line ends the session. `prompting`
   // when the lines are typed at a prompt.
-  ExecutedLines(Database& database, ShellOutput& output, bool stopAtFailure, bool prompting);
+  ExecutedLines(Connection& connection, ShellOutput& output, bool stopAtFailure, bool prompting);
 
   Outcome handle(std::string line, const InputFile& input, long lineNumber) override;
   bool continuesStatement() const override { return typed.splitter.inStatement(); }
@@ -105,6 +107,9 @@ class ExecutedLines : public LineHandler {
   Next carryOut(const InputPiece& piece, Position where, int depth);
   Next carryOutCommand(const std::string& line, Position where, int depth);
   Next carryOutStatement(std::string_view statement, Position where);
+  // Opens `directory` (a new in-memory database when it is empty) in place
+  // of the current database, as a .open at `where` asks.
+  Next openDatabase(const std::string& directory, Position where);
   // Runs the lines of the file `name`, named by a .read at `where`.
   Next readFile(const std::string& name, Position where, int depth);
   // What a stop signal that ended a .read means: at the prompt a SIGINT ends
@@ -116,7 +121,7 @@ class ExecutedLines : public LineHandler {
   // line that names `where`.
   void report(Position where, const std::string& text);
 
-  Database& db;
+  Connection& connected;
   ShellOutput& out;
   bool bail;
   bool interactive;

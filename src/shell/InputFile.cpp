@@ -1,10 +1,12 @@
 #include "shell/InputFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -51,6 +53,25 @@ InputFile InputFile::openFile(const std::string& name) {
   int fd = openWithoutWaiting(name);
   int reason = fd < 0 ? errno : unreadableReason(fd);
   if (reason == 0) return InputFile(name, fd, true, "");
+  if (fd >= 0) ::close(fd);
+  return InputFile(name, -1, false, std::strerror(reason));
+}
+
+InputFile InputFile::ofText(const std::string& name, const std::string& text) {
+  // A file in memory, which the line reader reads as any other file, also
+  // giving back what an EXIT leaves unread.
+  int fd = ::memfd_create("minidb-shell-command", MFD_CLOEXEC);
+  std::size_t written = 0;
+  while (fd >= 0 && written < text.size()) {
+    ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+  if (fd >= 0 && written == text.size() && ::lseek(fd, 0, SEEK_SET) == 0) {
+    return InputFile(name, fd, true, "");
+  }
+  int reason = errno;
   if (fd >= 0) ::close(fd);
   return InputFile(name, -1, false, std::strerror(reason));
 }

@@ -1,6 +1,6 @@
-// One input of the shell, open for reading: a named file, or standard input
-// for the name "-". A file may be a FIFO or a terminal: opening it never
-// waits, and reading it waits only until a stop signal comes.
+// One input of the shell, open for reading: a named file, standard input
+// for the name "-", or a text given on the command line. A file may be a FIFO or a terminal:
+// opening it never waits, and reading it waits only until a stop signal comes.
 #pragma once
 
 #include <string>
@@ -15,6 +15,9 @@ class InputFile {
   static InputFile open(const std::string& name);
   // Opens the file `name`, also when it is "-".
   static InputFile openFile(const std::string& name);
+  // An input named `name` whose lines are those of `text`, read as a file's
+  // are.
+  static InputFile ofText(const std::string& name, const std::string& text);
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&&) = delete;

@@ -39,6 +39,9 @@ class PrintTarget {
   // printing goes back to standard output.
   bool finishedOne(int depth, std::string& error);
 
+  // The file printed to, empty for standard output.
+  const std::string& target() const { return path; }
+
   // At the end of the session: writes the file being printed to, if any.
   bool close(std::string& error);
 

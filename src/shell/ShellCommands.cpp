@@ -65,6 +65,11 @@ CommandResult printing(std::string text) {
 
 std::string noRelationNamed(const std::string& name) { return "no relation named " + name; }
 
+// How .show names a database that has no directory.
+constexpr const char* kInMemory = "in memory";
+// The longest name .show puts before a value.
+constexpr std::size_t kLongestShownName = std::string_view("transaction").size();
+
 // What a command is carried out on: its words (the command's name first),
 // the database and the settings it may change.
 struct CommandCall {
@@ -215,6 +220,39 @@ CommandResult dump(const CommandCall& call) {
   return result;
 }
 
+// The settings, the database and whether a transaction is open, a line
+// each, the names right-aligned.
+CommandResult show(const CommandCall& call) {
+  const ShellSettings& settings = call.settings;
+  const Database& database = call.database;
+  const std::pair<const char*, std::string> lines[] = {
+      {"mode", std::string(outputModeName(settings.output.mode))},
+      {"headers", settings.output.headers ? "on" : "off"},
+      {"timer", settings.timer ? "on" : "off"},
+      {"output", settings.outputPath.empty() ? "standard output" : settings.outputPath},
+      {"database", database.directory().empty() ? kInMemory : database.directory()},
+      {"transaction", database.inTransaction() ? "open" : "none"},
+  };
+  std::string text;
+  for (const auto& [name, value] : lines) {
+    text += std::string(kLongestShownName - std::strlen(name), ' ') + name + ": " + value + "\n";
+  }
+  return printing(std::move(text));
+}
+
+// The caller opens the database, as the database must be let go of there.
+CommandResult openDatabase(const CommandCall& call) {
+  CommandResult result;
+  result.databaseToOpen = call.words.size() > 1 ? call.words[1] : std::string();
+  return result;
+}
+
+CommandResult saveDatabase(const CommandCall& call) {
+  std::string error = call.database.saveTo(call.words[1]);
+  if (!error.empty()) return refused(std::move(error));
+  return {};
+}
+
 // The file is run by the caller, which reads its lines as it reads its own.
 CommandResult read(const CommandCall& call) {
   CommandResult result;
@@ -269,6 +307,19 @@ constexpr Command kCommands[] = {
     {".export", 2, 2, ".export r FILE", "r as a CSV file with a header line", "", exportCsv},
     {".dump", 0, 0, ".dump", "every relation as SQL, for the sqlite3 shell", "", dump},
     {".read", 1, 1, ".read FILE", "run FILE's lines as if typed", "", read},
+    {".show", 0, 0, ".show", "the settings, the database and whether a transaction is open", "",
+     show},
+    {".open", 0, 1, ".open [DIR]",
+     "end the current database and open the database directory DIR, or a new in-memory one",
+     "  DIR is created when it is missing or empty. The current database is closed\n"
+     "  (with a checkpoint) only once DIR is open; when DIR cannot be opened, the\n"
+     "  current one stays. Refused inside a transaction.\n",
+     openDatabase},
+    {".save", 1, 1, ".save DIR",
+     "write the relations into DIR, a new or empty directory, as a database",
+     "  The session goes on with the current database. A .save that fails leaves\n"
+     "  DIR as it was. Refused inside a transaction.\n",
+     saveDatabase},
 };
 
 // The usages stand in a column this wide; a longer one has a line of its

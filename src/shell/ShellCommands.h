@@ -1,6 +1,7 @@
 // The shell's own commands, the lines whose first character is ".": they
 // look at the catalog, move relations in and out as CSV or SQL, set how
-// SHOW prints and where, and end the session. They reach the data only
+// SHOW prints and where, show the settings, save or switch the database, and
+// end the session. They reach the data only
 // through Database's interface. Each command's usage and help stand beside
 // it in one table, which .help lists.
 //
@@ -26,6 +27,9 @@ struct ShellSettings {
   OutputSettings output;
   // Whether each statement's time is printed after it.
   bool timer = false;
+  // The file that standard output goes to now (.output, .once), empty for
+  // standard output itself; kept up to date by the caller, for .show.
+  std::string outputPath;
 };
 
 // Where standard output is to go from now on, as .output and .once ask.
@@ -57,6 +61,9 @@ struct CommandResult {
   std::optional<OutputSwitch> switchOutput;
   // For .quit and .exit: the session ends, as at an EXIT statement.
   bool exit = false;
+  // For .open: the database directory the caller is to open in place of
+  // the current database; empty for a new in-memory one.
+  std::optional<std::string> databaseToOpen;
 };
 
 // Carries out the command `line`, whose first character is ".", on

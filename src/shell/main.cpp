@@ -1,17 +1,22 @@
-// minidb-shell: carries out statement lines from files or standard input on
-// one database (or, with --report, hands them to the interpreter on one
-// engine), then saves the command log.
+// minidb-shell: carries out statement lines from files, command texts or
+// standard input on one database (or, with --report, hands them to the
+// interpreter on one engine and saves its command log), then writes the
+// session's log where --log asks.
 #include <unistd.h>
 
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/Database.h"
 #include "engine/DBEngine.h"
 #include "shell/CommandLine.h"
+#include "shell/Connection.h"
 #include "shell/ExecutedLines.h"
 #include "shell/InputFile.h"
 #include "shell/Session.h"
@@ -26,7 +31,18 @@ constexpr int kSignalBase = 128;
 constexpr int kBadUsageOrInputOrOutput = 2;
 constexpr int kStatementOrSaveFailed = 1;
 
-constexpr const char* kSaveFile = "savefile.txt";
+// How errors name the lines of a -c TEXT.
+constexpr const char* kCommandInputName = "-c";
+
+// The line an execute-mode session at a terminal starts with.
+constexpr const char* kInMemoryBanner =
+    "Connected to an in-memory database: minidb-shell DIR or .save DIR keeps the data.";
+constexpr const char* kDatabaseBanner = "Connected to the database ";
+
+// Said when the session ends with a transaction open, which the close rolls
+// back.
+constexpr const char* kRolledBack =
+    "minidb-shell: the session ended inside a transaction, which was rolled back";
 
 // What a session came to, for the exit status.
 struct Outcome {
@@ -47,23 +63,99 @@ Outcome report(const std::vector<minidb::shell::InputFile>& inputs,
   return {end, false, saved};
 }
 
-Outcome execute(const std::vector<minidb::shell::InputFile>& inputs,
-                minidb::shell::ShellOutput& output, bool interactive, bool bail) {
-  minidb::Database database(minidb::CommandLogging::kKept);
-  minidb::shell::ExecutedLines lines(database, output, bail, interactive);
+// Writes the session's log to `path`, whatever ended the session. False,
+// with the reason on standard error, when it cannot be written.
+bool writeLog(const minidb::shell::Connection& connection, const std::string& path) {
+  std::string reason;
+  if (connection.saveLog(path, reason)) return true;
+  std::cerr << "minidb-shell: cannot save " << path << ": " << reason << std::endl;
+  return false;
+}
+
+// The database directory the command line names, or a new in-memory
+// database; null, with the reason on standard error, when it cannot be
+// opened. What the open has to say goes to standard error too.
+std::unique_ptr<minidb::Database> openDatabase(const std::optional<std::string>& directory) {
+  if (!directory) return std::make_unique<minidb::Database>();
+  minidb::OpenedDatabase opened = minidb::Database::open(*directory);
+  if (!opened.database) {
+    std::cerr << "minidb-shell: " << opened.error << std::endl;
+    return nullptr;
+  }
+  if (!opened.notice.empty()) std::cerr << "minidb-shell: " << opened.notice << std::endl;
+  return std::move(opened.database);
+}
+
+// Ends the session's database: a transaction left open is rolled back, and
+// said so, and a directory gets its last checkpoint. False, with the reason
+// on standard error, when that could not be written.
+bool closeDatabase(minidb::shell::Connection& connection) {
+  if (connection.database().inTransaction()) std::cerr << kRolledBack << std::endl;
+  const std::string error = connection.close();
+  if (error.empty()) return true;
+  std::cerr << "minidb-shell: " << error << std::endl;
+  return false;
+}
+
+Outcome execute(const minidb::shell::CommandLine& commandLine,
+                std::unique_ptr<minidb::Database> database,
+                const std::vector<minidb::shell::InputFile>& inputs,
+                minidb::shell::ShellOutput& output, bool interactive) {
+  // Only a session asked to write its log keeps one.
+  minidb::shell::Connection connection(std::move(database), commandLine.logFile
+                                                                ? minidb::CommandLogging::kKept
+                                                                : minidb::CommandLogging::kNone);
+  if (interactive) {
+    const std::string directory = connection.database().directory();
+    if (directory.empty()) {
+      std::cout << kInMemoryBanner << '\n';
+    } else {
+      std::cout << kDatabaseBanner << directory << ".\n";
+    }
+  }
+  minidb::shell::ExecutedLines lines(connection, output, commandLine.bail, interactive);
   minidb::shell::SessionEnd end = runInputs(inputs, lines, output, interactive);
   lines.endSession();
   bool printed = lines.closeOutput();
   output.flush();
-  std::string reason;
-  bool saved = database.saveLog(kSaveFile, reason);
-  if (!saved) std::cerr << "minidb-shell: cannot save " << kSaveFile << ": " << reason << std::endl;
-  return {end, lines.anyFailed(), saved && printed};
+  bool closed = closeDatabase(connection);
+  bool saved = !commandLine.logFile || writeLog(connection, *commandLine.logFile);
+  return {end, lines.anyFailed(), saved && printed && closed};
+}
+
+// Opens the inputs the command line names, in order, or standard input
+// when it names none; false, with the reason on standard error, at the
+// first that cannot be opened.
+bool openInputs(const minidb::shell::CommandLine& commandLine,
+                std::vector<minidb::shell::InputFile>& inputs) {
+  using minidb::shell::InputArgument;
+  using minidb::shell::InputFile;
+  if (commandLine.inputs.empty()) {
+    inputs.push_back(InputFile::open("-"));
+  } else {
+    for (const InputArgument& input : commandLine.inputs) {
+      inputs.push_back(input.kind == InputArgument::Kind::kFile
+                           ? InputFile::open(input.text)
+                           : InputFile::ofText(kCommandInputName, input.text));
+      if (!inputs.back().isOpen()) break;
+    }
+  }
+  if (inputs.back().isOpen()) return true;
+  std::cerr << "minidb-shell: cannot open " << inputs.back().getName() << ": "
+            << inputs.back().getError() << "\n";
+  return false;
 }
 
 int run(int argc, char** argv) {
   using namespace minidb::shell;
   CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (commandLine.action == CommandLine::Action::kRun && commandLine.database) {
+    std::string error = databaseArgumentError(*commandLine.database);
+    if (!error.empty()) {
+      commandLine.action = CommandLine::Action::kUsageError;
+      commandLine.error = std::move(error);
+    }
+  }
   switch (commandLine.action) {
     case CommandLine::Action::kHelp:
       std::cout << kUsage;
@@ -80,25 +172,25 @@ int run(int argc, char** argv) {
   installSignalHandlers();
 
   // Only someone typing at a terminal is prompted; a named "-" is a script.
-  bool interactive = commandLine.files.empty() && ::isatty(STDIN_FILENO) == 1;
-  if (commandLine.files.empty()) commandLine.files.push_back("-");
+  bool interactive = commandLine.inputs.empty() && ::isatty(STDIN_FILENO) == 1;
 
   // Every input is opened before the first line runs.
   std::vector<InputFile> inputs;
-  for (const std::string& name : commandLine.files) {
-    inputs.push_back(InputFile::open(name));
-    if (!inputs.back().isOpen()) {
-      std::cerr << "minidb-shell: cannot open " << name << ": " << inputs.back().getError() << "\n";
-      return kBadUsageOrInputOrOutput;
-    }
+  if (!openInputs(commandLine, inputs)) return kBadUsageOrInputOrOutput;
+  // Report mode carries nothing out, and so opens no database.
+  std::unique_ptr<minidb::Database> database;
+  if (!commandLine.report) {
+    database = openDatabase(commandLine.database);
+    if (!database) return kBadUsageOrInputOrOutput;
   }
 
   // A terminal shows each line as the interpreter ends it; a file or a pipe
   // gets the output in large blocks.
   ShellOutput output(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1, interactive);
 
-  Outcome outcome = commandLine.report ? report(inputs, output, interactive)
-                                       : execute(inputs, output, interactive, commandLine.bail);
+  Outcome outcome = commandLine.report
+                        ? report(inputs, output, interactive)
+                        : execute(commandLine, std::move(database), inputs, output, interactive);
   output.flush();
   if (output.writeError() != 0) {
     std::cerr << "minidb-shell: cannot write standard output: "

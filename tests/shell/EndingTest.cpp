@@ -1,7 +1,9 @@
 // Every way a session can end early: signals, output that cannot be written,
 // input that cannot be read, memory running out, a save that fails or is
-// killed. In each the lines run so far are saved (or the old save file kept,
-// where the save itself failed) and the exit status says what happened.
+// killed. In each the lines run so far are saved, in report mode to the save
+// file and in execute mode to the log that --log names (or the old file
+// kept, where the save itself failed), and the exit status says what
+// happened.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -43,10 +45,12 @@ class EndingTest : public ShellTest {
     return names;
   }
 
-  // Whether the save file holds some of the lines of `script`, from its
-  // first on and whole, but not all of them: the reading stopped early.
-  ::testing::AssertionResult savedAStrictPrefixOf(const std::string& script) const {
-    std::string saved = saveFile();
+  // Whether the save file (or `file`) holds some of the lines of `script`,
+  // from its first on and whole, but not all of them: the reading stopped
+  // early.
+  ::testing::AssertionResult savedAStrictPrefixOf(const std::string& script,
+                                                  const std::string& file = "savefile.txt") const {
+    std::string saved = readFile(directory / file);
     if (saved.empty() || saved.size() >= script.size() || saved.back() != '\n' ||
         script.compare(0, saved.size(), saved) != 0) {
       return ::testing::AssertionFailure() << "saved " << saved.size() << " bytes of "
@@ -112,7 +116,7 @@ TEST_F(EndingTest, AStopSignalEndsAWriteIntoAFifoNobodyReads) {
   for (int i = 0; i < 40000; ++i) rows += std::to_string(i) + "\n";
   writeFile(directory / "numbers.csv", rows);
   for (const char* command : {".export numbers pipe", ".output pipe"}) {
-    removeSaveFile();
+    removeSessionLog();
     // Opened for reading and never read: the first 64 KiB fit, then the
     // writer waits.
     const int reader = ::open((directory / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -121,13 +125,14 @@ TEST_F(EndingTest, AStopSignalEndsAWriteIntoAFifoNobodyReads) {
     if (std::string(command) == ".output pipe")
       lines.insert(lines.end(), {"SHOW numbers ;", ".output"});
     writeScript("script.txt", lines);
-    RunningProgram shell(kShell, {"script.txt"}, directory.path(), ProgramOptions{});
+    RunningProgram shell(kShell, {"--log", kLog, "-f", "script.txt"}, directory.path(),
+                         ProgramOptions{});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     shell.signal(SIGTERM);
     ProcessResult result = shell.wait();
     ::close(reader);
     EXPECT_EQ(result.exitStatus, 128 + SIGTERM) << command << ": " << result.standardError;
-    EXPECT_EQ(saveFile().substr(0, 28), ".import numbers.csv numbers\n") << command;
+    EXPECT_EQ(sessionLog().substr(0, 28), ".import numbers.csv numbers\n") << command;
   }
 }
 
@@ -137,7 +142,7 @@ TEST_F(EndingTest, AStopSignalEndsAShellWhoseOutputNobodyReads) {
     removeSaveFile();
     ProgramOptions options;
     options.pipeOutput = true;
-    RunningProgram shell(kShell, {"--report", "script.txt"}, directory.path(), options);
+    RunningProgram shell(kShell, {"--report", "-f", "script.txt"}, directory.path(), options);
     // The shell fills the pipe and then waits to write more.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     shell.signal(signalNumber);
@@ -180,10 +185,10 @@ TEST_F(EndingTest, AStopSignalStopsALongStatementAtOnceAndTheLogIsSaved) {
                         {kShell, std::chrono::milliseconds(8000)}};
   for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
     for (const Case& c : cases) {
-      removeSaveFile();
+      removeSessionLog();
       ProgramOptions options;
       options.pipeInput = true;
-      RunningProgram shell(c.shell, {}, directory.path(), options);
+      RunningProgram shell(c.shell, {"--log", kLog}, directory.path(), options);
       shell.type(joinLines({lines[0], lines[1]}));
       shell.waitUntilInputIsTaken();
       shell.type(joinLines({lines[2]}));
@@ -193,37 +198,50 @@ TEST_F(EndingTest, AStopSignalStopsALongStatementAtOnceAndTheLogIsSaved) {
       ProcessResult result = shell.wait();
       EXPECT_EQ(result.exitStatus, 128 + signalNumber) << c.shell;
       EXPECT_EQ(result.standardError, "-:3: Error: interrupted\n") << c.shell;
-      EXPECT_EQ(saveFile(), joinLines(lines)) << c.shell;
+      EXPECT_EQ(sessionLog(), joinLines(lines)) << c.shell;
     }
   }
 }
 
 TEST_F(EndingTest, AFailedWriteToStandardOutputEndsTheReadingWithStatus2) {
   writeScript("script.txt", manyLines());
+  // In execute mode, a relation to show.
+  std::vector<std::string> shows = manyLines();
+  shows.insert(shows.begin(), "CREATE TABLE x ( a INTEGER ) ;");
+  writeScript("shows.txt", shows);
   struct Case {
     std::string command;
     std::string reason;
     bool saveFails;
+    std::string saved = "savefile.txt";
+    std::string script = joinLines(manyLines());
+    // What is said on standard error before the failed write.
+    std::string before = "";
   };
   const Case cases[] = {
-      {"\"$0\" --report script.txt | head -c 30 >/dev/null; exit ${PIPESTATUS[0]}", "Broken pipe",
-       false},
-      {"exec \"$0\" --report script.txt >/dev/full", "No space left on device", false},
+      {"\"$0\" --report -f script.txt | head -c 30 >/dev/null; exit ${PIPESTATUS[0]}",
+       "Broken pipe", false},
+      {"exec \"$0\" --report -f script.txt >/dev/full", "No space left on device", false},
       // A failed save too: the failed write decides the status.
-      {"exec \"$0\" --report script.txt >/dev/full", "No space left on device", true},
+      {"exec \"$0\" --report -f script.txt >/dev/full", "No space left on device", true},
+      {"\"$0\" --log session.log -f shows.txt | head -c 30 >/dev/null; exit ${PIPESTATUS[0]}",
+       "Broken pipe", false, kLog, joinLines(shows)},
+      {"exec \"$0\" --log session.log -f shows.txt >/dev/full", "No space left on device", true,
+       kLog, joinLines(shows), "minidb-shell: cannot save session.log: Is a directory\n"},
   };
   for (const Case& c : cases) {
-    removeSaveFile();
-    if (c.saveFails) std::filesystem::create_directory(directory / "savefile.txt");
+    std::filesystem::remove(directory / c.saved);
+    if (c.saveFails) std::filesystem::create_directory(directory / c.saved);
     ProcessResult shell = runProgram("/bin/bash", {"-c", c.command, kShell}, directory.path());
     EXPECT_EQ(shell.exitStatus, 2) << c.command;
-    EXPECT_EQ(shell.standardError, "minidb-shell: cannot write standard output: " + c.reason + "\n")
+    EXPECT_EQ(shell.standardError,
+              c.before + "minidb-shell: cannot write standard output: " + c.reason + "\n")
         << c.command;
     if (c.saveFails) {
-      EXPECT_TRUE(std::filesystem::is_directory(directory / "savefile.txt"));
-      std::filesystem::remove(directory / "savefile.txt");
+      EXPECT_TRUE(std::filesystem::is_directory(directory / c.saved));
+      std::filesystem::remove(directory / c.saved);
     } else {
-      EXPECT_TRUE(savedAStrictPrefixOf(joinLines(manyLines()))) << c.command;
+      EXPECT_TRUE(savedAStrictPrefixOf(c.script, c.saved)) << c.command;
     }
   }
 }
@@ -237,8 +255,9 @@ TEST_F(EndingTest, AFailedReadEndsTheReadingWithStatus2) {
   };
   const Case cases[] = {
       // Standard input open for writing only.
-      {"exec \"$0\" --report first.txt - last.txt 0>>junk", "cannot read -: Bad file descriptor"},
-      {"exec \"$0\" --report first.txt /proc/self/mem last.txt",
+      {"exec \"$0\" --report -f first.txt -f - -f last.txt 0>>junk",
+       "cannot read -: Bad file descriptor"},
+      {"exec \"$0\" --report -f first.txt -f /proc/self/mem -f last.txt",
        "cannot read /proc/self/mem: Input/output error"},
   };
   for (const Case& c : cases) {
@@ -256,14 +275,29 @@ TEST_F(EndingTest, AFailedReadEndsTheReadingWithStatus2) {
 TEST_F(EndingTest, ExhaustedMemoryEndsTheReadingAtItsLineWithStatus2) {
   writeFile(directory / "script.txt",
             "SHOW Dogs ;\nSHOW " + std::string(48 << 20, 'x') + " ;\nSHOW Never ;\n");
-  ProgramOptions options;
-  options.softLimits = {{RLIMIT_AS, rlim_t{32} << 20}};
-  RunningProgram shell(kUnsanitizedShell, {"--report", "script.txt"}, directory.path(), options);
-  ProcessResult result = shell.wait();
-  EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_EQ(result.standardOutput, interpreterOutput({"SHOW Dogs ;"}));
-  EXPECT_EQ(result.standardError, "minidb-shell: script.txt:2: out of memory\n");
-  EXPECT_EQ(saveFile(), "SHOW Dogs ;\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+    std::string errors;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {{"--report", "-f", "script.txt"}, interpreterOutput({"SHOW Dogs ;"}), "", "savefile.txt"},
+      {{"--log", kLog, "-f", "script.txt"},
+       "",
+       "script.txt:1: Error: no relation named Dogs\n",
+       kLog},
+  };
+  for (const Case& c : cases) {
+    ProgramOptions options;
+    options.softLimits = {{RLIMIT_AS, rlim_t{32} << 20}};
+    RunningProgram shell(kUnsanitizedShell, c.arguments, directory.path(), options);
+    ProcessResult result = shell.wait();
+    EXPECT_EQ(result.exitStatus, 2) << c.saved;
+    EXPECT_EQ(result.standardOutput, c.output) << c.saved;
+    EXPECT_EQ(result.standardError, c.errors + "minidb-shell: script.txt:2: out of memory\n");
+    EXPECT_EQ(readFile(directory / c.saved), "SHOW Dogs ;\n") << c.saved;
+  }
 }
 
 TEST_F(EndingTest, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
@@ -273,7 +307,7 @@ TEST_F(EndingTest, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
   writeFile(directory / "savefile.txt", "an earlier log\n");
   ProgramOptions options;
   options.softLimits = {{RLIMIT_FSIZE, 1 << 16}};
-  RunningProgram shell(kShell, {"--report", "script.txt"}, directory.path(), options);
+  RunningProgram shell(kShell, {"--report", "-f", "script.txt"}, directory.path(), options);
   ProcessResult result = shell.wait();
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput, interpreterOutput(lines) + kSaveFailed);
@@ -291,13 +325,13 @@ TEST_F(EndingTest, AKillDuringTheSaveLeavesTheOldFileOrTheNewAndNothingElse) {
   options.inputFile = "/dev/null";
 
   auto started = std::chrono::steady_clock::now();
-  { RunningProgram(kShell, {"--report", "script.txt"}, directory.path(), options).wait(); }
+  { RunningProgram(kShell, {"--report", "-f", "script.txt"}, directory.path(), options).wait(); }
   auto wholeRun = std::chrono::steady_clock::now() - started;
 
   constexpr int kKills = 30;
   for (int attempt = 0; attempt < kKills; ++attempt) {
     writeFile(directory / "savefile.txt", oldLog);
-    RunningProgram shell(kShell, {"--report", "script.txt"}, directory.path(), options);
+    RunningProgram shell(kShell, {"--report", "-f", "script.txt"}, directory.path(), options);
     std::this_thread::sleep_for(wholeRun * attempt / kKills);
     shell.signal(SIGKILL);
     shell.wait();
@@ -311,7 +345,7 @@ TEST_F(EndingTest, AKillDuringTheSaveLeavesTheOldFileOrTheNewAndNothingElse) {
     EXPECT_EQ(names, (std::vector<std::string>{"savefile.txt", "script.txt"}))
         << "kill " << attempt;
   }
-  { RunningProgram(kShell, {"--report", "script.txt"}, directory.path(), options).wait(); }
+  { RunningProgram(kShell, {"--report", "-f", "script.txt"}, directory.path(), options).wait(); }
   EXPECT_EQ(entries(), (std::vector<std::string>{"savefile.txt", "script.txt"}));
 }
 

@@ -49,6 +49,18 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
        ""},
       {{".help .quit"}, ".quit\n  ends the session, as EXIT ; does\n", ""},
       {{".help quit now"}, "", "-:6: Error: usage: .help [COMMAND]\n"},
+      {{".mode box", ".headers off", ".once shown.txt", ".show", ".show"},
+       "       mode: box\n"
+       "    headers: off\n"
+       "      timer: off\n"
+       "     output: standard output\n"
+       "   database: in memory\n"
+       "transaction: none\n",
+       ""},
+      // A new in-memory database, empty.
+      {{".open", ".tables", ".schema"}, "", ""},
+      {{".save"}, "", "-:6: Error: usage: .save DIR\n"},
+      {{".open a b"}, "", "-:6: Error: usage: .open [DIR]\n"},
       {{".help nothing"},
        "",
        "-:6: Error: unknown command \"nothing\" (.help lists the commands)\n"},
@@ -105,15 +117,17 @@ TEST_F(ShellTest, EachCommandPrintsOrRefusesAsItShould) {
   for (const Case& c : cases) {
     std::vector<std::string> lines = kCatalog;
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
-    removeSaveFile();
-    ProcessResult shell = run({}, joinLines(lines));
+    removeSessionLog();
+    ProcessResult shell = runLogged({}, joinLines(lines));
     EXPECT_EQ(shell.standardOutput, c.output) << c.lines.front();
     EXPECT_EQ(shell.standardError, c.errors) << c.lines.front();
     EXPECT_EQ(shell.exitStatus, c.errors.empty() ? 0 : 1) << c.lines.front();
     if (!c.logged) lines.pop_back();
-    EXPECT_EQ(saveFile(), joinLines(lines)) << c.lines.front();
+    EXPECT_EQ(sessionLog(), joinLines(lines)) << c.lines.front();
   }
   EXPECT_FALSE(std::filesystem::exists(directory / "owners.csv"));
+  // .show names where the output goes while it goes there.
+  EXPECT_NE(readFile(directory / "shown.txt").find("     output: shown.txt\n"), std::string::npos);
 }
 
 TEST_F(ShellTest, HelpListsTheStatementsOperatorsAndCommands) {
@@ -196,15 +210,15 @@ TEST_F(ShellTest, QuitAndExitEndTheSessionAsExitDoes) {
     writeScript("inner.txt", {command, "SHOW dogs ;"});
     std::vector<std::string> lines = kCatalog;
     lines.insert(lines.end(), {".read inner.txt", ".tables", command});
-    removeSaveFile();
-    ProcessResult shell = run({}, joinLines(lines) + "SHOW dogs ;\n");
+    removeSessionLog();
+    ProcessResult shell = runLogged({}, joinLines(lines) + "SHOW dogs ;\n");
     EXPECT_EQ(shell.exitStatus, 0) << command;
     EXPECT_EQ(shell.standardOutput, "animals\nowners\n") << command;
     EXPECT_EQ(shell.standardError, "") << command;
     // The .read is logged as the lines it ran: none, as the command that
     // ended its file is left out.
     lines.erase(lines.end() - 3);
-    EXPECT_EQ(saveFile(), joinLines(lines)) << command;
+    EXPECT_EQ(sessionLog(), joinLines(lines)) << command;
   }
 }
 
@@ -213,7 +227,7 @@ TEST_F(ShellTest, ReadRunsAFileLoggedInPlaceOfItsLineAndItsErrorsNameThatFile) {
                             "INSERT INTO a VALUES FROM ( 2 ) ;"});
   writeScript("outer.txt",
               {"CREATE TABLE a ( n INTEGER ) ;", ".read inner.txt", "SHOW c ;", "SHOW a ;"});
-  ProcessResult shell = run({}, ".read outer.txt\nSHOW d ;\n");
+  ProcessResult shell = runLogged({}, ".read outer.txt\nSHOW d ;\n");
   EXPECT_EQ(shell.exitStatus, 1);
   // EXIT ends inner.txt only.
   EXPECT_EQ(shell.standardOutput, " n\n---\n 1\n(1 row)\n");
@@ -222,18 +236,18 @@ TEST_F(ShellTest, ReadRunsAFileLoggedInPlaceOfItsLineAndItsErrorsNameThatFile) {
             "outer.txt:3: Error: no relation named c\n"
             "-:2: Error: no relation named d\n");
   // Without the EXIT that ended inner.txt and what followed it.
-  EXPECT_EQ(saveFile(),
+  EXPECT_EQ(sessionLog(),
             "CREATE TABLE a ( n INTEGER ) ;\nINSERT INTO a VALUES FROM ( 1 ) ;\nSHOW b ;\n"
             "SHOW c ;\nSHOW a ;\nSHOW d ;\n");
 }
 
 TEST_F(ShellTest, BailStopsInsideARead) {
   writeScript("inner.txt", {"SHOW b ;", "CREATE TABLE never ( n INTEGER ) ;"});
-  ProcessResult shell = run({"--bail"}, ".read inner.txt\n.tables\n");
+  ProcessResult shell = runLogged({"--bail"}, ".read inner.txt\n.tables\n");
   EXPECT_EQ(shell.exitStatus, 1);
   EXPECT_EQ(shell.standardOutput, "");
   EXPECT_EQ(shell.standardError, "inner.txt:1: Error: no relation named b\n");
-  EXPECT_EQ(saveFile(), "SHOW b ;\n");
+  EXPECT_EQ(sessionLog(), "SHOW b ;\n");
 }
 
 TEST_F(ShellTest, ReadGoesSixteenFilesDeepAndNoDeeper) {
@@ -394,7 +408,7 @@ TEST_F(ShellTest, DumpWarnsOfNamesThatWillNotLoadAndWritesThemAllTheSame) {
       ".dump",
   };
   writeScript("dump.txt", lines);
-  ProcessResult dump = run({"dump.txt"});
+  ProcessResult dump = run({"-f", "dump.txt"});
   EXPECT_EQ(dump.exitStatus, 0);
   EXPECT_EQ(dump.standardOutput,
             "BEGIN TRANSACTION;\n"

@@ -40,6 +40,12 @@ class ShellTest : public ::testing::Test {
     return runProgram(kShell, arguments, directory.path(), input);
   }
 
+  // run with the session's log written to kLog.
+  ProcessResult runLogged(std::vector<std::string> arguments, const std::string& input = "") {
+    arguments.insert(arguments.begin(), {"--log", kLog});
+    return run(arguments, input);
+  }
+
   // Writes a script of `lines` into the working directory.
   void writeScript(const std::string& name, const std::vector<std::string>& lines) {
     writeFile(directory / name, joinLines(lines));
@@ -49,6 +55,12 @@ class ShellTest : public ::testing::Test {
   void removeSaveFile() const { std::filesystem::remove(directory / "savefile.txt"); }
   bool hasSaveFile() const { return std::filesystem::exists(directory / "savefile.txt"); }
   std::string saveFile() const { return readFile(directory / "savefile.txt"); }
+
+  // The file that --log names in runLogged.
+  static constexpr const char* kLog = "session.log";
+  void removeSessionLog() const { std::filesystem::remove(directory / kLog); }
+  bool hasSessionLog() const { return std::filesystem::exists(directory / kLog); }
+  std::string sessionLog() const { return readFile(directory / kLog); }
 
   TemporaryDirectory directory;
 };

@@ -36,7 +36,7 @@ const std::vector<std::string> kEveryForm = {
 
 TEST_F(ShellTest, PrintsWhatTheInterpreterPrintsAndSavesEveryLine) {
   writeScript("script.txt", kEveryForm);
-  ProcessResult shell = run({"--report", "script.txt"});
+  ProcessResult shell = run({"--report", "-f", "script.txt"});
   EXPECT_EQ(shell.exitStatus, 0);
   EXPECT_EQ(shell.standardOutput, interpreterOutput(kEveryForm));
   EXPECT_EQ(shell.standardError, "");
@@ -45,9 +45,9 @@ TEST_F(ShellTest, PrintsWhatTheInterpreterPrintsAndSavesEveryLine) {
 
 TEST_F(ShellTest, ReplaysItsOwnSaveFile) {
   writeScript("script.txt", kEveryForm);
-  ASSERT_EQ(run({"--report", "script.txt"}).exitStatus, 0);
+  ASSERT_EQ(run({"--report", "-f", "script.txt"}).exitStatus, 0);
   std::filesystem::rename(directory / "savefile.txt", directory / "replay.txt");
-  ProcessResult replay = run({"--report", "replay.txt"});
+  ProcessResult replay = run({"--report", "-f", "replay.txt"});
   EXPECT_EQ(replay.standardOutput, interpreterOutput(kEveryForm));
   EXPECT_EQ(saveFile(), joinLines(kEveryForm));
 }
@@ -86,7 +86,8 @@ TEST_F(ShellTest, ReadsTheFilesInOrderWithDashForStandardInput) {
   writeScript("first.txt", {"SHOW First ;", "INSERT INTO a VALUES FROM ( 1 ) ;"});
   writeScript("last.txt", {"SHOW Last ;"});
   ProcessResult shell =
-      run({"--report", "first.txt", "-", "last.txt", "first.txt"}, "SHOW Typed ;\n");
+      run({"--report", "-f", "first.txt", "-f", "-", "-f", "last.txt", "-f", "first.txt"},
+          "SHOW Typed ;\n");
   std::vector<std::string> read = {"SHOW First ;", "INSERT INTO a VALUES FROM ( 1 ) ;",
                                    "SHOW Typed ;", "SHOW Last ;",
                                    "SHOW First ;", "INSERT INTO a VALUES FROM ( 1 ) ;"};
@@ -98,7 +99,7 @@ TEST_F(ShellTest, ReadsTheFilesInOrderWithDashForStandardInput) {
 TEST_F(ShellTest, AnExitEndsTheWholeRunNotJustItsFile) {
   writeScript("first.txt", {"EXIT ;", "SHOW Skipped ;"});
   writeScript("second.txt", {"SHOW Skipped ;"});
-  ProcessResult shell = run({"--report", "first.txt", "second.txt"});
+  ProcessResult shell = run({"--report", "-f", "first.txt", "-f", "second.txt"});
   EXPECT_EQ(shell.standardOutput, interpreterOutput({"EXIT ;"}));
   EXPECT_EQ(saveFile(), "EXIT ;\n");
 }
@@ -140,11 +141,36 @@ TEST_F(ShellTest, RefusesBadArgumentsAndUnopenableInputsBeforeRunningAnyLine) {
     std::string message;
   };
   const Case cases[] = {
-      {{"good.txt", "missing.txt"}, "cannot open missing.txt: No such file or directory"},
-      {{"folder", "good.txt"}, "cannot open folder: Is a directory"},
-      {{"--", "--help"}, "cannot open --help: No such file or directory"},
-      {{"--bogus", "good.txt"}, "unknown option '--bogus' (see minidb-shell --help)"},
-      {{"good.txt", "-x"}, "unknown option '-x' (see minidb-shell --help)"},
+      {{"-f", "good.txt", "-f", "missing.txt"},
+       "cannot open missing.txt: No such file or directory"},
+      {{"-f", "folder", "-f", "good.txt"}, "cannot open folder: Is a directory"},
+      {{"--file", "--help"}, "cannot open --help: No such file or directory"},
+      {{"--bogus", "-f", "good.txt"}, "unknown option '--bogus' (see minidb-shell --help)"},
+      {{"-f", "good.txt", "-x"}, "unknown option '-x' (see minidb-shell --help)"},
+      {{"-f", "good.txt", "-f"}, "-f takes a FILE (see minidb-shell --help)"},
+      {{"--command"}, "--command takes a TEXT (see minidb-shell --help)"},
+      {{"--log"}, "--log takes a FILE (see minidb-shell --help)"},
+      {{"--log", "a.log", "--log", "b.log"}, "--log is given twice"},
+      // A file where the database goes is most likely one to run.
+      {{"good.txt"},
+       "good.txt is a file, not a database; to run its lines: minidb-shell -f good.txt"},
+      {{"--", "good.txt"},
+       "good.txt is a file, not a database; to run its lines: minidb-shell -f good.txt"},
+      {{"good.txt", "my script"},
+       "only one DATABASE can be given, not good.txt 'my script'; "
+       "to run several files: -f good.txt -f 'my script'"},
+      {{"-"}, "- is no database; to run standard input: minidb-shell -f -"},
+      {{"--report", "good.txt"},
+       "good.txt is a file, not a database; to run its lines: minidb-shell --report -f good.txt"},
+      {{"--report", "folder"},
+       "--report takes no DATABASE (it reads its lines from -f files or standard input and "
+       "saves them to savefile.txt)"},
+      {{"--report", "-f", "good.txt", "-c", "SHOW a ;"},
+       "--report takes no -c (it reads its lines from -f files or standard input and saves "
+       "them to savefile.txt)"},
+      {{"--log", "a.log", "--report"},
+       "--report takes no --log (it reads its lines from -f files or standard input and saves "
+       "them to savefile.txt)"},
   };
   for (const Case& c : cases) {
     ProcessResult shell = run(c.arguments);
@@ -165,10 +191,9 @@ TEST_F(ShellTest, RefusesADirectoryAsStandardInput) {
 TEST_F(ShellTest, PrintsHelpAndVersionWithoutRunningAnything) {
   ProcessResult help = run({"--help", "missing.txt"});
   EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_EQ(help.standardOutput.rfind("Usage: minidb-shell [--report] [--bail] [FILE ...]\n", 0),
-            0u)
+  EXPECT_EQ(help.standardOutput.rfind("Usage: minidb-shell [OPTION ...] [DATABASE]\n", 0), 0u)
       << help.standardOutput;
-  EXPECT_NE(help.standardOutput.find("  --report   hand each line to the statement interpreter"),
+  EXPECT_NE(help.standardOutput.find("  --report            hand each line (from -f files or"),
             std::string::npos)
       << help.standardOutput;
 

@@ -38,6 +38,9 @@ constexpr const char* kContinuationPrompt = "   ...> ";
 // and the prompt, a fresh prompt starts after a line end.
 constexpr const char* kNextPrompt = "\nminidb> ";
 constexpr int kPatienceMilliseconds = 30000;
+// What an execute-mode session at a terminal starts with.
+const std::string kBanner =
+    "Connected to an in-memory database: minidb-shell DIR or .save DIR keeps the data.\n";
 
 // Something done at the terminal once it has shown `awaited` (searched for
 // after what the step before awaited): typing `keys`, then sending
@@ -424,7 +427,7 @@ TEST_F(TerminalTest, DoesNotEditWhenOutputIsNotATerminal) {
 
 TEST_F(TerminalTest, DoesNotPromptWhenStandardInputIsNamed) {
   const std::vector<std::string> lines = {"SHOW Dogs ;", "INSERT INTO a VALUES FROM ( 1 ) ;"};
-  TerminalRun shell = runInTerminal({"--report", "-"}, joinLines(lines) + kEndOfInput);
+  TerminalRun shell = runInTerminal({"--report", "-f", "-"}, joinLines(lines) + kEndOfInput);
   EXPECT_EQ(shell.exitStatus, 0);
   EXPECT_EQ(shell.output, interpreterOutput(lines));
   EXPECT_EQ(saveFile(), joinLines(lines));
@@ -450,24 +453,47 @@ TEST_F(TerminalTest, NoHistoryWithoutATerminal) {
   }
 }
 
+// The line that says which database the session uses opens a session typed
+// at the terminal, and only that.
+TEST_F(TerminalTest, TheBannerOpensOnlyASessionTypedAtTheTerminal) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string banner;
+  };
+  const Case cases[] = {
+      {{}, kBanner},
+      {{"--bail"}, kBanner},
+      {{"pets"}, "Connected to the database pets.\n"},
+      {{"-f", "-"}, ""},
+      {{"-c", ".tables", "pets"}, ""},
+      {{"--report"}, ""},
+  };
+  for (const Case& c : cases) {
+    TerminalRun shell = runInTerminal(c.arguments, std::string(1, kEndOfInput));
+    EXPECT_EQ(shell.exitStatus, 0) << shell.output;
+    EXPECT_TRUE(shell.output.starts_with(c.banner)) << shell.output;
+    EXPECT_EQ(occurrences(shell.output, "Connected to"), c.banner.empty() ? 0 : 1) << shell.output;
+  }
+}
+
 TEST_F(TerminalTest, ErrorsOfTypedLinesCarryNoPosition) {
   TerminalRun shell =
       runInTerminal({}, "CREATE TABLE a ( n INTEGER ) ;\nSHOW b ;\nSHOW a ;\nEXIT ;\n");
   EXPECT_EQ(shell.exitStatus, 1);
-  EXPECT_EQ(shell.output,
-            "minidb> minidb> Error: no relation named b\n"
-            "minidb>  n\n---\n(0 rows)\n"
-            "minidb> ");
+  EXPECT_EQ(shell.output, kBanner +
+                              "minidb> minidb> Error: no relation named b\n"
+                              "minidb>  n\n---\n(0 rows)\n"
+                              "minidb> ");
 }
 
 TEST_F(TerminalTest, QuitEndsTheSession) {
   for (bool editing : {false, true}) {
     echoing = editing;
-    removeSaveFile();
-    TerminalRun shell = runInTerminal({}, {{kPrompt, ".quit\n"}});
+    removeSessionLog();
+    TerminalRun shell = runInTerminal({"--log", kLog}, {{kPrompt, ".quit\n"}});
     EXPECT_EQ(shell.exitStatus, 0) << editing;
     EXPECT_EQ(occurrences(shell.output, kPrompt), 1) << shell.output;
-    EXPECT_EQ(saveFile(), ".quit\n") << editing;
+    EXPECT_EQ(sessionLog(), ".quit\n") << editing;
   }
 }
 
@@ -484,11 +510,11 @@ TEST_F(TerminalTest, CtrlCEndsAReadAndThePromptComesBack) {
   ::close(pipe);
   EXPECT_EQ(shell.exitStatus, 1);
   // The rest of outer.txt does not run.
-  EXPECT_EQ(shell.output,
-            "minidb> pipe:1: Error: no relation named a\n"
-            "Error: .read interrupted\n"
-            "minidb> Error: no relation named c\n"
-            "minidb> \n");
+  EXPECT_EQ(shell.output, kBanner +
+                              "minidb> pipe:1: Error: no relation named a\n"
+                              "Error: .read interrupted\n"
+                              "minidb> Error: no relation named c\n"
+                              "minidb> \n");
 }
 
 // Ctrl-Z and `fg` while a .read waits for its pipe: the continue is the
@@ -513,10 +539,10 @@ TEST_F(TerminalTest, AReadGoesOnAfterTheShellWasStoppedAndContinued) {
                          {kPrompt, std::string(1, kEndOfInput)}});
   if (pipe >= 0) ::close(pipe);
   EXPECT_EQ(shell.exitStatus, 1);
-  EXPECT_EQ(shell.output,
-            "minidb> pipe:1: Error: no relation named a\n"
-            "pipe:2: Error: no relation named b\n"
-            "minidb> \n");
+  EXPECT_EQ(shell.output, kBanner +
+                              "minidb> pipe:1: Error: no relation named a\n"
+                              "pipe:2: Error: no relation named b\n"
+                              "minidb> \n");
 }
 
 // Ctrl-C while the shell waits for a FIFO's writer: the open never waits,
@@ -551,7 +577,7 @@ TEST_F(TerminalTest, CtrlCEndsTheWaitForAPipeNobodyWrites) {
                                            {"", {kInterrupt}},
                                            {kNextPrompt, std::string(1, kEndOfInput)}});
     EXPECT_EQ(shell.exitStatus, 1) << command;
-    EXPECT_EQ(shell.output, "minidb> Error: " + refusal +
+    EXPECT_EQ(shell.output, kBanner + "minidb> Error: " + refusal +
                                 "\n"
                                 "minidb> \n")
         << command;
@@ -618,20 +644,21 @@ TEST_F(TerminalTest, CtrlCStopsWhatRunsAndThePromptComesBack) {
 TEST_F(TerminalTest, AStatementGoesOnOverLinesAtThePromptForMore) {
   for (bool editing : {false, true}) {
     echoing = editing;
-    removeSaveFile();
-    TerminalRun shell = runInTerminal({}, {{kPrompt, "CREATE TABLE a (n INTEGER); SHOW\n"},
-                                           {kContinuationPrompt, "  a\n"},
-                                           {kContinuationPrompt, ";\n"},
-                                           {kNextPrompt, std::string(1, kEndOfInput)}});
+    removeSessionLog();
+    TerminalRun shell =
+        runInTerminal({"--log", kLog}, {{kPrompt, "CREATE TABLE a (n INTEGER); SHOW\n"},
+                                        {kContinuationPrompt, "  a\n"},
+                                        {kContinuationPrompt, ";\n"},
+                                        {kNextPrompt, std::string(1, kEndOfInput)}});
     EXPECT_EQ(shell.exitStatus, 0) << editing;
     EXPECT_EQ(occurrences(shell.output, kContinuationPrompt), 2) << shell.output;
     EXPECT_EQ(occurrences(shell.output, " n\r\n---\r\n(0 rows)\r\n") +
                   occurrences(shell.output, " n\n---\n(0 rows)\n"),
               1)
         << shell.output;
-    EXPECT_EQ(saveFile(), "CREATE TABLE a (n INTEGER); SHOW\n  a\n;\n") << editing;
+    EXPECT_EQ(sessionLog(), "CREATE TABLE a (n INTEGER); SHOW\n  a\n;\n") << editing;
     if (!editing) {
-      EXPECT_EQ(shell.output, "minidb>    ...>    ...>  n\n---\n(0 rows)\nminidb> \n");
+      EXPECT_EQ(shell.output, kBanner + "minidb>    ...>    ...>  n\n---\n(0 rows)\nminidb> \n");
     }
   }
 }
@@ -639,20 +666,23 @@ TEST_F(TerminalTest, AStatementGoesOnOverLinesAtThePromptForMore) {
 TEST_F(TerminalTest, CtrlCAtThePromptForMoreDropsTheUnfinishedStatement) {
   for (bool editing : {false, true}) {
     echoing = editing;
-    removeSaveFile();
+    removeSessionLog();
     // "t ;" after the Ctrl-C is a statement of its own: the SHOW before it
     // is gone.
-    TerminalRun shell = runInTerminal({}, {{kPrompt, "SHOW\n"},
-                                           {kContinuationPrompt, {kInterrupt}},
-                                           {kPrompt, "t ;\n"},
-                                           {kNextPrompt, std::string(1, kEndOfInput)}});
+    TerminalRun shell =
+        runInTerminal({"--log", kLog}, {{kPrompt, "SHOW\n"},
+                                        {kContinuationPrompt, {kInterrupt}},
+                                        {kPrompt, "t ;\n"},
+                                        {kNextPrompt, std::string(1, kEndOfInput)}});
     EXPECT_EQ(shell.exitStatus, 1) << editing;
     EXPECT_EQ(occurrences(shell.output, "Error: unknown statement \"t\" at token 1"), 1)
         << shell.output;
-    EXPECT_EQ(saveFile(), "t ;\n") << editing;
+    EXPECT_EQ(sessionLog(), "t ;\n") << editing;
     if (!editing) {
-      EXPECT_EQ(shell.output,
-                "minidb>    ...> \nminidb> Error: unknown statement \"t\" at token 1\nminidb> \n");
+      EXPECT_EQ(
+          shell.output,
+          kBanner +
+              "minidb>    ...> \nminidb> Error: unknown statement \"t\" at token 1\nminidb> \n");
     }
   }
 }
