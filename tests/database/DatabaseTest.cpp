@@ -198,11 +198,8 @@ TEST_F(DatabaseTest, NullThroughStatementsAndExpressions) {
       {"INSERT INTO k VALUES FROM RELATION p ;",
        "NULL cannot stand in a key attribute (attribute id)"},
   });
-  EXPECT_EQ(tuples("p"), (Tuples{{"", ""}, {"5", "NULL"}, {"1", ""}}));
-  const Relation* p = database.findRelation("p");
-  ASSERT_NE(p, nullptr);
-  const Attribute& t = p->attributeList()[1];
-  EXPECT_TRUE(t.isNull(0) && !t.isNull(1) && t.isNull(2));
+  const std::string& N = testing::kNullCell;
+  EXPECT_EQ(tuples("p"), (Tuples{{N, N}, {"5", "NULL"}, {"1", N}}));
 
   struct Case {
     std::string expression;
@@ -210,21 +207,21 @@ TEST_F(DatabaseTest, NullThroughStatementsAndExpressions) {
   };
   // Three-valued logic: NOT unknown is unknown, unknown OR true is true.
   const Case cases[] = {
-      {"SELECT ( t IS NULL ) k", {{"1", ""}}},
+      {"SELECT ( t IS NULL ) k", {{"1", N}}},
       {"SELECT ( t IS NOT NULL ) k", {{"2", "NULL"}, {"3", ""}}},
       {"SELECT ( t = \"\" ) k", {{"3", ""}}},
       {"SELECT ( NOT t = \"\" ) k", {{"2", "NULL"}}},
-      {"SELECT ( t < b OR id = 1 ) k", {{"1", ""}, {"2", "NULL"}, {"3", ""}}},
+      {"SELECT ( t < b OR id = 1 ) k", {{"1", N}, {"2", "NULL"}, {"3", ""}}},
       {"SELECT ( t LIKE % ) k", {{"2", "NULL"}, {"3", ""}}},
       {"SELECT ( NOT ( t LIKE % AND id > 0 ) ) k", {}},
-      {"SELECT ( n IS NULL AND t IS NULL ) p", {{"", ""}}},
+      {"SELECT ( n IS NULL AND t IS NULL ) p", {{N, N}}},
       // Set operations take NULL as equal to NULL.
-      {"p UNION p", {{"", ""}, {"5", "NULL"}, {"1", ""}}},
-      {"p DIFFERENCE SELECT ( n IS NULL ) p", {{"5", "NULL"}, {"1", ""}}},
-      {"p INTERSECT SELECT ( n IS NULL ) p", {{"", ""}}},
-      {"PROJECT ( t ) p", {{""}, {"NULL"}}},
+      {"p UNION p", {{N, N}, {"5", "NULL"}, {"1", N}}},
+      {"p DIFFERENCE SELECT ( n IS NULL ) p", {{"5", "NULL"}, {"1", N}}},
+      {"p INTERSECT SELECT ( n IS NULL ) p", {{N, N}}},
+      {"PROJECT ( t ) p", {{N}, {"NULL"}}},
       // A join never matches a NULL.
-      {"RENAME ( n , u ) p JOIN RENAME ( n , v ) p", {{"5", "NULL", "NULL"}, {"1", "", ""}}},
+      {"RENAME ( n , u ) p JOIN RENAME ( n , v ) p", {{"5", "NULL", "NULL"}, {"1", N, N}}},
       {"RENAME ( a , t ) k JOIN p", {{"2", "NULL", "5"}}},
   };
   for (const Case& c : cases) {
