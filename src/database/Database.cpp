@@ -58,6 +58,7 @@ struct StatementCarrier {
   Catalog& catalog;
   std::optional<Relation>& shown;
   std::string& error;
+  std::vector<std::string>& notices;
 
   bool operator()(const CreateStatement& statement) {
     return createTable(catalog, statement, error);
@@ -80,7 +81,7 @@ struct StatementCarrier {
   }
   bool operator()(const AssignStatement& statement) { return assign(catalog, statement, error); }
   bool operator()(const FileStatement& statement) {
-    return carryOutFileStatement(catalog, statement, error);
+    return carryOutFileStatement(catalog, statement, error, &notices);
   }
   bool operator()(const CommentStatement&) { return true; }
   bool operator()(const ExitStatement&) { return true; }
@@ -119,7 +120,9 @@ ExecuteResult Database::State::readAndCarryOut(std::string_view text) {
 ExecuteResult Database::State::carryOut(Statement& statement) {
   ExecuteResult result;
   std::string error;
-  if (std::visit(StatementCarrier{catalog, result.shown, error}, statement)) return result;
+  if (std::visit(StatementCarrier{catalog, result.shown, error, result.notices}, statement)) {
+    return result;
+  }
   return failure(std::move(error));
 }
 

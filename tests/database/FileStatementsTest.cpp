@@ -113,6 +113,24 @@ TEST_F(FileStatementsTest, SaveAndOpenGiveBackTheSameRelation) {
   EXPECT_EQ(fileText("log.txt"), handed);
 }
 
+// A file written before NULL and LIKE were keywords may name attributes so:
+// OPEN renames them as .import would, the key too, and says so.
+TEST_F(FileStatementsTest, OpenRenamesAttributesNamedByWordsThatAreKeywordsNow) {
+  const Relation old =
+      relationOf("r", {Attribute("LIKE", "INTEGER", true), Attribute("NULL", "VARCHAR(3)", false)},
+                 {{"1", "a"}});
+  testing::writeFile(work / "r.db", relationFileText(old));
+  const ExecuteResult result = database.execute("OPEN r ;");
+  ASSERT_TRUE(result.succeeded) << result.error;
+  EXPECT_EQ(result.notices,
+            (std::vector<std::string>{
+                "r.db: the attribute LIKE of r is renamed LIKE_: LIKE is a keyword now",
+                "r.db: the attribute NULL of r is renamed NULL_: NULL is a keyword now"}));
+  EXPECT_EQ(database.schema("r"),
+            "CREATE TABLE r ( LIKE_ INTEGER , NULL_ VARCHAR(3) ) PRIMARY KEY ( LIKE_ ) ;");
+  EXPECT_EQ(run("INSERT INTO r VALUES FROM ( 1 , b ) ;"), "r already holds the key LIKE_ = 1");
+}
+
 // The key is given in an order of its own, which the file keeps, so that
 // the relation opened reads and refuses as the one saved.
 TEST_F(FileStatementsTest, SaveAndOpenKeepTheKeyInTheOrderItWasGiven) {
