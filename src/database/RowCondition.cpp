@@ -477,6 +477,21 @@ void RowCondition::truthsOf(const Node& node, const Relation& relation,
     }
     return;
   }
+  if (node.kind == Condition::Kind::kLike && cells != nullptr &&
+      cells->encoding() == CellEncoding::kText) {
+    // A text column: each cell against the pattern, in one loop.
+    const std::size_t stored = std::min(count, cells->size());
+    const bool nulls = cells->mayHoldNull();
+    for (std::size_t row = 0; row < stored; ++row) {
+      checkInterruptEvery(row);
+      truths[row] =
+          nulls && cells->isNull(row) ? kUnknown : compare(node, (*cells)[row], node.right.literal);
+    }
+    for (std::size_t row = stored; row < count; ++row) {
+      truths[row] = truthAt(node, relation, static_cast<int>(row));
+    }
+    return;
+  }
   if (node.kind == Condition::Kind::kIsNull || cells == nullptr ||
       cells->encoding() != CellEncoding::kDictionary) {
     for (std::size_t row = 0; row < count; ++row) {
