@@ -102,6 +102,7 @@ struct StatementCarrier {
   Catalog& catalog;
   std::optional<Relation>& shown;
   std::string& error;
+  std::vector<std::string>& notices;
 
   bool operator()(const CreateStatement& statement) {
     return createTable(catalog, statement, error);
@@ -124,7 +125,7 @@ struct StatementCarrier {
   }
   bool operator()(const AssignStatement& statement) { return assign(catalog, statement, error); }
   bool operator()(const FileStatement& statement) {
-    return carryOutFileStatement(catalog, statement, error);
+    return carryOutFileStatement(catalog, statement, error, &notices);
   }
   bool operator()(const CommentStatement&) { return true; }
   bool operator()(const ExitStatement&) { return true; }
@@ -259,9 +260,10 @@ bool Database::State::load(DatabaseDirectory::Contents contents, std::string& er
       } else if (entry.kind == JournalEntry::Kind::kStatement) {
         Statement statement;
         std::optional<Relation> shown;
+        std::vector<std::string> notices;
         done = readStatement(entry.bytes, statement, why) && changes(statement) &&
                !std::holds_alternative<FileStatement>(statement) &&
-               std::visit(StatementCarrier{catalog, shown, why}, statement);
+               std::visit(StatementCarrier{catalog, shown, why, notices}, statement);
       } else if (entry.kind == JournalEntry::Kind::kRelation) {
         ByteReader reader(entry.bytes);
         std::optional<StoredRelation> stored = readRelation(reader);
@@ -431,7 +433,7 @@ ExecuteResult Database::State::carryOut(Statement& statement, std::string_view t
     }
     record().reserveFor(std::max(text.size() + insertRecord.size(), std::size_t{64}));
   }
-  if (!std::visit(StatementCarrier{catalog, result.shown, error}, statement)) {
+  if (!std::visit(StatementCarrier{catalog, result.shown, error, result.notices}, statement)) {
     return failure(std::move(error));
   }
   if (!recorded) return result;

@@ -53,6 +53,11 @@ struct ExecuteResult {
   // Whether the statement was EXIT (its first token "EXIT"), even a refused
   // one.
   bool exit = false;
+  // What the statement did that its user should hear of, one line each (an
+  // OPEN that renamed an attribute named by a word that has become a
+  // keyword since the file was written); the shell says them on standard
+  // error.
+  std::vector<std::string> notices;
 };
 
 // Whether a Database keeps a command log. One that keeps none takes no

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/Catalog.h"
 #include "database/RelationStatements.h"
 #include "formats/RelationFile.h"
 #include "io/WholeFile.h"
@@ -17,9 +18,13 @@ namespace {
 
 std::optional<Relation> carryOutRelationFile(std::string_view text, const std::string& path,
                                              const std::string& name, std::vector<int>& keyColumns,
-                                             std::string& error) {
+                                             std::string& error,
+                                             std::vector<std::string>* notices) {
   RelationFileReader reader(text, path, name);
   if (!reader.readCreate(error)) return std::nullopt;
+  if (notices != nullptr) {
+    notices->insert(notices->end(), reader.notices().begin(), reader.notices().end());
+  }
   std::vector<Attribute> attributes;
   std::vector<ValueType> types;
   std::string what;
@@ -40,6 +45,14 @@ std::optional<Relation> carryOutRelationFile(std::string_view text, const std::s
     if (next == RelationFileReader::Next::kRefused) return std::nullopt;
     // The relation is built aside: a refusal drops it whole.
     for (std::size_t i = 0; i < attributes.size(); ++i) {
+      if (isNullValue((*values)[i])) {
+        if (attributes[i].isKey()) {
+          error = reader.lineError(nullInKeyError(names[i]));
+          return std::nullopt;
+        }
+        attributes[i].addNull();
+        continue;
+      }
       std::string& value = (*values)[i].text;
       if (!checkValue(types[i], value, names[i], what)) {
         error = reader.lineError(what);
@@ -59,14 +72,19 @@ bool save(const Catalog& catalog, const std::string& name, std::string& error) {
   return saveRelationFile(*relation, relationFilePath(name), error, catalog.keyColumns(name));
 }
 
-bool open(Catalog& catalog, const std::string& name, std::string& error) {
+bool open(Catalog& catalog, const std::string& name, std::string& error,
+          std::vector<std::string>* notices) {
   if (!catalog.nameIsFree(name, error)) return false;
   const std::string path = relationFilePath(name);
   std::vector<int> keyColumns;
-  std::optional<Relation> relation = openRelationFile(path, name, error, &keyColumns);
+  std::vector<std::string> renames;
+  std::optional<Relation> relation = openRelationFile(path, name, error, &keyColumns, &renames);
   if (!relation) return false;
   // The file holds what the writer wrote; the key is the catalog's to check.
-  if (enterRelation(catalog, std::move(*relation), error, std::move(keyColumns))) return true;
+  if (enterRelation(catalog, std::move(*relation), error, std::move(keyColumns))) {
+    if (notices != nullptr) notices->insert(notices->end(), renames.begin(), renames.end());
+    return true;
+  }
   error = path + ": " + error;
   return false;
 }
@@ -77,10 +95,12 @@ std::string relationFilePath(const std::string& name) { return name + ".db"; }
 
 std::optional<Relation> relationFromFileText(std::string_view text, const std::string& path,
                                              const std::string& name, std::string& error,
-                                             std::vector<int>* keyColumns) {
+                                             std::vector<int>* keyColumns,
+                                             std::vector<std::string>* notices) {
   try {
     std::vector<int> declared;
-    std::optional<Relation> relation = carryOutRelationFile(text, path, name, declared, error);
+    std::optional<Relation> relation =
+        carryOutRelationFile(text, path, name, declared, error, notices);
     if (relation && keyColumns != nullptr) *keyColumns = std::move(declared);
     return relation;
   } catch (const std::bad_alloc&) {
@@ -90,13 +110,15 @@ std::optional<Relation> relationFromFileText(std::string_view text, const std::s
 }
 
 std::optional<Relation> openRelationFile(const std::string& path, const std::string& name,
-                                         std::string& error, std::vector<int>* keyColumns) {
+                                         std::string& error, std::vector<int>* keyColumns,
+                                         std::vector<std::string>* notices) {
   std::string contents;
   if (!readWholeFile(path, contents, error)) return std::nullopt;
-  return relationFromFileText(contents, path, name, error, keyColumns);
+  return relationFromFileText(contents, path, name, error, keyColumns, notices);
 }
 
-bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement, std::string& error) {
+bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement, std::string& error,
+                           std::vector<std::string>* notices) {
   const std::string& name = statement.relation.text;
   // The reader takes only valid names for a relation; checked once more
   // here, since this name becomes a path.
@@ -105,7 +127,7 @@ bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement, std
     case FileStatement::Kind::kSave:
       return save(catalog, name, error);
     case FileStatement::Kind::kOpen:
-      return open(catalog, name, error);
+      return open(catalog, name, error, notices);
     case FileStatement::Kind::kClose:
       if (!save(catalog, name, error)) return false;
       catalog.drop(name);

@@ -30,15 +30,18 @@ std::string relationFilePath(const std::string& name);
 // the writer writes (the key itself is not checked here), and "out of
 // memory" when the memory runs out. Where `keyColumns` is given, it
 // receives the key attributes' positions in the order the file gives them.
+// Where `notices` is given, it receives a line for each attribute renamed
+// because its name has become a keyword since the file was written.
 std::optional<Relation> relationFromFileText(std::string_view text, const std::string& path,
                                              const std::string& name, std::string& error,
-                                             std::vector<int>* keyColumns = nullptr);
+                                             std::vector<int>* keyColumns = nullptr,
+                                             std::vector<std::string>* notices = nullptr);
 
 // relationFromFileText of the file at `path`; refused too when the file is
 // missing, a directory or cannot be read.
 std::optional<Relation> openRelationFile(const std::string& path, const std::string& name,
-                                         std::string& error,
-                                         std::vector<int>* keyColumns = nullptr);
+                                         std::string& error, std::vector<int>* keyColumns = nullptr,
+                                         std::vector<std::string>* notices = nullptr);
 
 // SAVE r ;  writes r to "r.db", replacing the file as a whole; on failure the
 //           old file stays as it was.
@@ -49,6 +52,8 @@ std::optional<Relation> openRelationFile(const std::string& path, const std::str
 //           fails.
 // False, with `error` saying why, when the statement is refused; the
 // catalog is then unchanged.
-bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement, std::string& error);
+// OPEN's renames go to `notices`, where given.
+bool carryOutFileStatement(Catalog& catalog, const FileStatement& statement, std::string& error,
+                           std::vector<std::string>* notices = nullptr);
 
 }  // namespace minidb

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "formats/ValidNames.h"
 #include "grammar/Statement.h"
 #include "io/ReplaceFile.h"
 #include "io/WholeFile.h"
@@ -41,6 +42,9 @@ std::uint64_t fnv1a64(std::string_view bytes) {
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// How a NULL cell is written: the keyword, unquoted.
+constexpr std::string_view kNullWord = "NULL";
 
 // Whether `value` must be quoted to read back as itself.
 bool needsQuotes(std::string_view value) {
@@ -149,7 +153,11 @@ std::string relationFileText(const Relation& relation, const std::vector<int>& k
     out.append(insertStart);
     for (std::size_t i = 0; i < attributes.size(); ++i) {
       out.append(i == 0 ? " " : " , ");
-      appendValue(out, attributes[i].cellView(row));
+      if (attributes[i].isNull(row)) {
+        out.append(kNullWord);
+      } else {
+        appendValue(out, attributes[i].cellView(row));
+      }
     }
     out.append(" ) ;\n");
   }
@@ -194,11 +202,58 @@ std::string RelationFileReader::lineError(const std::string& message) const {
   return path + ": line " + std::to_string(lineNumber) + ": " + message;
 }
 
-bool RelationFileReader::readNextLine(std::string& error) {
+void RelationFileReader::renameKeywords(std::string& createLine) {
+  // The writer's CREATE TABLE line: words between single blanks,
+  //   CREATE TABLE r ( a T , b T ) [PRIMARY KEY ( a , b )] ;
+  std::vector<std::string> words;
+  for (std::size_t start = 0; start <= createLine.size();) {
+    const std::size_t blank = std::min(createLine.find(' ', start), createLine.size());
+    words.emplace_back(createLine.substr(start, blank - start));
+    start = blank + 1;
+  }
+  if (words.size() < 5 || words[0] != "CREATE" || words[3] != "(") return;
+  std::vector<std::size_t> attributes;
+  std::size_t last = 4;
+  for (; last + 1 < words.size(); last += 3) {
+    attributes.push_back(last);
+    if (last + 2 >= words.size() || words[last + 2] != ",") break;
+  }
+  std::vector<std::string> names;
+  bool anyKeyword = false;
+  for (std::size_t position : attributes) {
+    names.push_back(words[position]);
+    anyKeyword = anyKeyword || isKeyword(words[position]);
+  }
+  if (!anyKeyword) return;
+  std::vector<std::string> ignored;
+  const std::vector<std::string> valid = validNamesFor(names, ignored);
+  std::vector<std::pair<std::string, std::string>> renamed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!isKeyword(names[i])) continue;
+    renamed.emplace_back(names[i], valid[i]);
+    words[attributes[i]] = valid[i];
+    renames.push_back(path + ": the attribute " + names[i] + " of " + name + " is renamed " +
+                      valid[i] + ": " + names[i] + " is a keyword now");
+  }
+  // The key names the attributes by their old names.
+  for (std::size_t k = last + 3; k < words.size(); ++k) {
+    for (const auto& [from, to] : renamed) {
+      if (words[k] == from) words[k] = to;
+    }
+  }
+  createLine.clear();
+  for (const std::string& word : words) {
+    if (!createLine.empty()) createLine.push_back(' ');
+    createLine.append(word);
+  }
+}
+
+bool RelationFileReader::readNextLine(std::string& error, bool create) {
   const std::size_t end = body.find('\n', at);
   line.assign(body.substr(at, end - at));
   at = end + 1;
   ++lineNumber;
+  if (create) renameKeywords(line);
   std::string what;
   if (readStatement(line, statement, what, !firstVersion)) return true;
   error = lineError(what);
@@ -242,7 +297,7 @@ bool RelationFileReader::readCreate(std::string& error) {
     error = damaged("it holds no CREATE TABLE statement");
     return false;
   }
-  if (!readNextLine(error)) return false;
+  if (!readNextLine(error, true)) return false;
   auto* create = std::get_if<CreateStatement>(&statement);
   if (create == nullptr) {
     error = lineError("expected the CREATE TABLE statement of " + name);
@@ -285,6 +340,11 @@ RelationFileReader::Next RelationFileReader::readTuple(std::vector<Token>*& valu
     return Next::kRefused;
   }
   ++tuplesRead;
+  // Before the version line NULL was no keyword: such a file's NULL is the
+  // four-letter text.
+  if (firstVersion) {
+    for (Token& value : insert->values) value.quoted = value.quoted || isNullValue(value);
+  }
   values = &insert->values;
   return Next::kTuple;
 }

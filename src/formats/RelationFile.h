@@ -10,8 +10,9 @@
 //
 // The last line counts the INSERT lines and holds the FNV-1a 64-bit hash, in
 // hex, of every byte before it. A value is quoted (with "" for a quote) when
-// it would not read back as itself unquoted: when it is empty, is NULL,
-// begins with "--", holds whitespace or a quote, or holds one of ( ) , ;.
+// it would not read back as itself unquoted: when it is empty, is the text
+// NULL, begins with "--", holds whitespace or a quote, or holds one of
+// ( ) , ;. A NULL cell is the keyword NULL, unquoted.
 //
 // A file without the version line was written before it: one statement a
 // line, with no comments, so that a value such as --x is a text; it is read
@@ -73,8 +74,12 @@ class RelationFileReader {
   // file or its first line is not the CREATE TABLE statement of `name`.
   bool readCreate(std::string& error);
 
-  // The CREATE TABLE statement that readCreate read.
+  // The CREATE TABLE statement that readCreate read. An attribute named by
+  // a word that has become a keyword since the file was written is renamed
+  // as .import renames a header cell (COUNT becomes COUNT_), in the key
+  // too, and each rename is one line of notices().
   const CreateStatement& create() const { return createStatement; }
+  const std::vector<std::string>& notices() const { return renames; }
 
   // How many tuples the checksum line counts, bounded by what a text of
   // this length can hold, so that room made for them is never out of
@@ -94,8 +99,12 @@ class RelationFileReader {
 
  private:
   // Reads the next line of the body into `statement`; false, with `error`
-  // set, when it is not a statement.
-  bool readNextLine(std::string& error);
+  // set, when it is not a statement. `create`: the line is the CREATE TABLE
+  // line.
+  bool readNextLine(std::string& error, bool create = false);
+  // Renames the attributes of the CREATE TABLE line `createLine` that are
+  // keywords now.
+  void renameKeywords(std::string& createLine);
   // `problem` as the error of a file that is cut short or edited.
   std::string damaged(const std::string& problem) const;
 
@@ -114,6 +123,7 @@ class RelationFileReader {
   std::string line;
   Statement statement;
   CreateStatement createStatement;
+  std::vector<std::string> renames;
 };
 
 }  // namespace minidb

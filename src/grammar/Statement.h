@@ -169,10 +169,12 @@ using Statement =
 //   "1x" is not a valid name at token 3
 //   unknown type "FLOAT" at token 5: the types are INTEGER, REAL and VARCHAR(n)
 //   "5abc" is not a size at token 6 (VARCHAR(5abc))
-//   "=>" is not an operator at token 8: a comparison is two operands, then
-//     one of = == != < <= > >=
-//   expected an operand at token 7, found ")": put blanks around the
+//   "=>" is not an operator at token 8: a comparison is a op b or a b op,
+//     op one of = == != <> < <= > >=
+//   expected an operator at token 7, found ")": put blanks around the
 //     operator in "years>4" (years > 4)
+//   NULL is not a value to compare at token 8: use "a IS NULL"
+//   the condition nests more than 200 deep at token 206
 // and the forms of readTokens. A type may be written VARCHAR(n) or
 // VARCHAR ( n ), the same type either way.
 //

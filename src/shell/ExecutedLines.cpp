@@ -190,6 +190,11 @@ ExecutedLines::Next ExecutedLines::carryOutStatement(std::string_view statement,
   const auto start = std::chrono::steady_clock::now();
   ExecuteResult result = connected.database().execute(statement);
   Next next = result.exit ? Next::kExit : Next::kGoOn;
+  if (!result.notices.empty()) {
+    out.flush();
+    for (const std::string& notice : result.notices) std::cerr << notice << '\n';
+    std::cerr << std::flush;
+  }
   if (!result.succeeded) {
     Next refusal = refuse(where, result.error);
     if (interruptRequested()) return stopped();

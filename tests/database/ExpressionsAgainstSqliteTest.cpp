@@ -4,7 +4,9 @@
 // JOIN, CROSS JOIN) and run on the same tables. The two results must hold
 // the same tuples; and minidb's tuples must stand in the defined order,
 // which a plain reference evaluation of the same tree, built alongside it,
-// spells out tuple by tuple. SELECT's conditions are random trees of AND,
+// spells out tuple by tuple. Any cell may be NULL, which SQLite's set
+// operations and DISTINCT take as equal to NULL, as minidb does, and its
+// comparisons and joins as unknown, as minidb does. SELECT's conditions are random trees of AND,
 // OR, NOT, LIKE (SQLite's made case-sensitive) and comparisons in both
 // orders; REAL values are exactly representable, and SQLite's REAL cells
 // are read back in minidb's canonical text.
@@ -87,8 +89,13 @@ bool compare(const std::string& left, const std::string& right, const std::strin
 }
 
 std::string sqlLiteral(const std::string& value, Type type) {
+  if (value == testing::kNullCell) return "NULL";
   return type != Type::kText ? value : "'" + value + "'";
 }
+
+// Three-valued logic, ordered so that AND is the least and OR the greatest.
+enum Truth { kFalse = 0, kUnknown = 1, kTrue = 2 };
+Truth truth(bool holds) { return holds ? kTrue : kFalse; }
 
 // LIKE over ASCII: % any run, _ one character.
 bool like(const std::string& text, const std::string& pattern, std::size_t t = 0,
@@ -142,7 +149,7 @@ class Generator {
   // A condition tree over `attributes`, as minidb and SQL write it, and
   // its truth for a tuple.
   struct Cond {
-    enum class Kind { kCompare, kLike, kNot, kAnd, kOr } kind = Kind::kCompare;
+    enum class Kind { kCompare, kLike, kIsNull, kNot, kAnd, kOr } kind = Kind::kCompare;
     int left = 0;
     int right = -1;  // an attribute, or -1 for the literal
     std::string literal, op;
@@ -152,24 +159,30 @@ class Generator {
     std::string text, sql;
     bool single = true;  // one comparison, which NOT takes without parentheses
 
-    bool holds(const Tuple& tuple, const std::vector<Attr>& attributes) const {
+    Truth holds(const Tuple& tuple, const std::vector<Attr>& attributes) const {
+      const bool null = tuple[left] == testing::kNullCell;
       switch (kind) {
         case Kind::kNot:
-          return !operands[0].holds(tuple, attributes);
+          return static_cast<Truth>(kTrue - operands[0].holds(tuple, attributes));
         case Kind::kAnd:
-          return operands[0].holds(tuple, attributes) && operands[1].holds(tuple, attributes);
+          return std::min(operands[0].holds(tuple, attributes),
+                          operands[1].holds(tuple, attributes));
         case Kind::kOr:
-          return operands[0].holds(tuple, attributes) || operands[1].holds(tuple, attributes);
+          return std::max(operands[0].holds(tuple, attributes),
+                          operands[1].holds(tuple, attributes));
+        case Kind::kIsNull:
+          return truth(null != negated);
         case Kind::kLike:
-          return like(tuple[left], literal) != negated;
+          return null ? kUnknown : truth(like(tuple[left], literal) != negated);
         case Kind::kCompare:
           break;
       }
       const bool number = attributes[left].type != Type::kText;
       const std::string& cell = tuple[left];
       const std::string& other = right >= 0 ? tuple[right] : literal;
-      return right < 0 && literalOnLeft ? compare(other, cell, op, number)
-                                        : compare(cell, other, op, number);
+      if (null || other == testing::kNullCell) return kUnknown;
+      return truth(right < 0 && literalOnLeft ? compare(other, cell, op, number)
+                                              : compare(cell, other, op, number));
     }
   };
 
@@ -178,6 +191,13 @@ class Generator {
     test.left = pick(static_cast<int>(attributes.size()));
     const Type type = attributes[test.left].type;
     const std::string leftName = attributes[test.left].name;
+    if (pick(8) == 0) {
+      test.kind = Cond::Kind::kIsNull;
+      test.negated = pick(2) == 0;
+      test.text = leftName + (test.negated ? " IS NOT NULL" : " IS NULL");
+      test.sql = "(" + test.text + ")";
+      return test;
+    }
     if (type == Type::kText && pick(4) == 0) {
       test.kind = Cond::Kind::kLike;
       test.literal = kPatterns[pick(static_cast<int>(kPatterns.size()))];
@@ -252,7 +272,7 @@ class Generator {
     node.text = "SELECT ( " + test.text + " ) " + operand(child);
     node.sql = "SELECT DISTINCT * FROM (" + child.sql + ") WHERE " + test.sql;
     for (const Tuple& tuple : child.tuples) {
-      if (test.holds(tuple, child.attributes)) node.tuples.push_back(tuple);
+      if (test.holds(tuple, child.attributes) == kTrue) node.tuples.push_back(tuple);
     }
     return node;
   }
@@ -416,7 +436,10 @@ class Generator {
     for (const Tuple& l : left.tuples) {
       for (const Tuple& r : right.tuples) {
         bool match = true;
-        for (const auto& [lk, rk] : shared) match = match && l[lk] == r[rk];
+        // NULL matches nothing.
+        for (const auto& [lk, rk] : shared) {
+          match = match && l[lk] == r[rk] && l[lk] != testing::kNullCell;
+        }
         if (!match) continue;
         Tuple tuple = l;
         for (int k : others) tuple.push_back(r[k]);
@@ -464,7 +487,8 @@ Node makeRelationNode(const Schema& schema, std::mt19937& random, int most) {
     Tuple tuple;
     for (const Attr& attribute : schema.attributes) {
       const std::vector<std::string>& values = valuesOf(attribute.type);
-      tuple.push_back(values[random() % values.size()]);
+      // Now and then NULL, in every attribute.
+      tuple.push_back(random() % 6 == 0 ? testing::kNullCell : values[random() % values.size()]);
     }
     if (!contains(node.tuples, tuple)) node.tuples.push_back(tuple);
     if (static_cast<int>(node.tuples.size()) == wanted) break;

@@ -71,7 +71,8 @@ TEST_F(FileStatementsTest, SaveAndOpenGiveBackTheSameRelation) {
   for (const char* line : {"INSERT INTO measures VALUES FROM ( 1.50 , 1 ) ;",
                            "INSERT INTO measures VALUES FROM ( -1e21 , 2 ) ;",
                            "INSERT INTO measures VALUES FROM ( 0.0000001 , 3 ) ;",
-                           "INSERT INTO measures VALUES FROM ( 0.1 , 4 ) ;"}) {
+                           "INSERT INTO measures VALUES FROM ( 0.1 , 4 ) ;",
+                           "INSERT INTO measures VALUES FROM ( NULL , 5 ) ;"}) {
     ASSERT_EQ(run(line), "") << line;
   }
 
@@ -90,8 +91,10 @@ TEST_F(FileStatementsTest, SaveAndOpenGiveBackTheSameRelation) {
   }
   EXPECT_EQ(database.relationNames(),
             (std::vector<std::string>{"people", "pairs", "empty", "measures"}));
-  EXPECT_EQ(tuplesOf(*database.findRelation("measures")),
-            (testing::Tuples{{"1.5", "1"}, {"-1e+21", "2"}, {"1e-7", "3"}, {"0.1", "4"}}));
+  EXPECT_EQ(
+      tuplesOf(*database.findRelation("measures")),
+      (testing::Tuples{
+          {"1.5", "1"}, {"-1e+21", "2"}, {"1e-7", "3"}, {"0.1", "4"}, {testing::kNullCell, "5"}}));
 
   // The opened relations keep their keys and their types.
   EXPECT_EQ(run("INSERT INTO people VALUES FROM ( -5 , x , y ) ;"),
@@ -108,6 +111,24 @@ TEST_F(FileStatementsTest, SaveAndOpenGiveBackTheSameRelation) {
   std::string reason;
   ASSERT_TRUE(database.saveLog("log.txt", reason)) << reason;
   EXPECT_EQ(fileText("log.txt"), handed);
+}
+
+// A file written before NULL and LIKE were keywords may name attributes so:
+// OPEN renames them as .import would, the key too, and says so.
+TEST_F(FileStatementsTest, OpenRenamesAttributesNamedByWordsThatAreKeywordsNow) {
+  const Relation old =
+      relationOf("r", {Attribute("LIKE", "INTEGER", true), Attribute("NULL", "VARCHAR(3)", false)},
+                 {{"1", "a"}});
+  testing::writeFile(work / "r.db", relationFileText(old));
+  const ExecuteResult result = database.execute("OPEN r ;");
+  ASSERT_TRUE(result.succeeded) << result.error;
+  EXPECT_EQ(result.notices,
+            (std::vector<std::string>{
+                "r.db: the attribute LIKE of r is renamed LIKE_: LIKE is a keyword now",
+                "r.db: the attribute NULL of r is renamed NULL_: NULL is a keyword now"}));
+  EXPECT_EQ(database.schema("r"),
+            "CREATE TABLE r ( LIKE_ INTEGER , NULL_ VARCHAR(3) ) PRIMARY KEY ( LIKE_ ) ;");
+  EXPECT_EQ(run("INSERT INTO r VALUES FROM ( 1 , b ) ;"), "r already holds the key LIKE_ = 1");
 }
 
 // The key is given in an order of its own, which the file keeps, so that

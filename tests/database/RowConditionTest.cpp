@@ -189,5 +189,38 @@ TEST_F(RowConditionTest, ForeignCells) {
   EXPECT_EQ(text->matchingRows(ragged), std::vector<int>{1});
 }
 
+// Columns long enough for their encodings (a dictionary, integers, reals,
+// text), NULL in every one: the column-at-a-time scan agrees with the
+// tuple-at-a-time test, three-valued logic and all.
+TEST(RowConditionEncodingsTest, TheScanAgreesWithTheTestOfEachTuple) {
+  Attribute kind("kind", "VARCHAR(4)", false);
+  Attribute n("n", "INTEGER", false);
+  Attribute x("x", "REAL", false);
+  Attribute word("word", "VARCHAR(8)", false);
+  constexpr int kRows = 3000;
+  for (int row = 0; row < kRows; ++row) {
+    row % 7 == 0 ? kind.addNull() : kind.addCell(row % 2 == 0 ? "cat" : "dog");
+    row % 5 == 0 ? n.addNull() : n.addCell(std::to_string(row % 10 - 3));
+    row % 11 == 0 ? x.addNull() : x.addCell(std::to_string(row % 9) + ".5");
+    row % 13 == 0 ? word.addNull() : word.addCell("w" + std::to_string(row));
+  }
+  const Relation relation("r", {kind, n, x, word});
+  for (const std::string condition :
+       {"kind = cat", "kind <> cat", "n > 2", "2 <= n", "x < 4", "x >= n", "word LIKE w1%",
+        "word NOT LIKE %9", "NOT kind = dog OR n IS NULL", "x IS NOT NULL AND NOT ( n < 0 )",
+        "kind LIKE c%", "n = 3 AND word LIKE w_6", "n = 2.0 OR x = 8.5"}) {
+    std::string error;
+    const std::optional<RowCondition> bound =
+        RowCondition::bind(comparisons(condition), relation, error);
+    ASSERT_TRUE(bound) << condition << ": " << error;
+    std::vector<int> expected;
+    for (int row = 0; row < kRows; ++row) {
+      if (bound->holds(relation, row)) expected.push_back(row);
+    }
+    EXPECT_EQ(bound->matchingRows(relation), expected) << condition;
+    EXPECT_FALSE(expected.empty()) << condition;
+  }
+}
+
 }  // namespace
 }  // namespace minidb
