@@ -1,0 +1,153 @@
+#include "engine/Ordering.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <numeric>
+#include <string_view>
+#include <utility>
+
+#include "engine/TupleRows.h"
+#include "types/Interruption.h"
+
+namespace minidb {
+
+namespace {
+
+// One attribute of the sort key, readied for comparing rows: numbers read
+// once per row, or a dictionary code's rank among the dictionary's values,
+// or text compared in place. Missing cells rank after every value.
+class KeyColumn {
+ public:
+  KeyColumn(const Attribute& column, const SortColumn& spec, int rows)
+      : source(column), descending(spec.descending) {
+    const ColumnCells& cells = column.columnCells();
+    const auto count = static_cast<std::size_t>(rows);
+    missing.assign(count, 0);
+    for (int row = 0; row < rows; ++row)
+      missing[static_cast<std::size_t>(row)] = isMissing(column, row);
+    if (spec.kind == CellKind::kInteger) {
+      form = Form::kInteger;
+      integers.resize(count);
+      for (std::size_t row = 0; row < count; ++row) {
+        checkInterruptEvery(row);
+        integers[row] = integerOf(cellAt(column, static_cast<int>(row)));
+      }
+    } else if (spec.kind == CellKind::kReal) {
+      form = Form::kReal;
+      reals.resize(count);
+      for (std::size_t row = 0; row < count; ++row) {
+        checkInterruptEvery(row);
+        reals[row] = realOf(cellAt(column, static_cast<int>(row)));
+      }
+    } else if (cells.encoding() == CellEncoding::kDictionary && cells.size() == count) {
+      form = Form::kRank;
+      const Dictionary& dictionary = cells.values();
+      std::vector<std::uint32_t> codes(dictionary.size());
+      std::iota(codes.begin(), codes.end(), 0U);
+      std::sort(codes.begin(), codes.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return dictionary.values[a] < dictionary.values[b];
+      });
+      std::vector<std::uint32_t> rankOfCode(dictionary.size());
+      for (std::size_t rank = 0; rank < codes.size(); ++rank) {
+        rankOfCode[codes[rank]] = static_cast<std::uint32_t>(rank);
+      }
+      ranks.resize(count);
+      cells.forEachCode(
+          count, [&](std::size_t row, std::uint32_t code) { ranks[row] = rankOfCode[code]; });
+    }
+  }
+
+  // Below, equal or above 0 as row a sorts before, with or after row b.
+  int compare(int a, int b) const {
+    const auto left = static_cast<std::size_t>(a);
+    const auto right = static_cast<std::size_t>(b);
+    if (missing[left] != missing[right]) {
+      // A missing cell comes last ascending and first descending.
+      return descending ? (missing[left] ? -1 : 1) : (missing[left] ? 1 : -1);
+    }
+    if (missing[left]) return 0;
+    int order = 0;
+    switch (form) {
+      case Form::kInteger:
+        order = integers[left] < integers[right] ? -1 : (integers[left] > integers[right] ? 1 : 0);
+        break;
+      case Form::kReal:
+        order = reals[left] < reals[right] ? -1 : (reals[left] > reals[right] ? 1 : 0);
+        break;
+      case Form::kRank:
+        order = ranks[left] < ranks[right] ? -1 : (ranks[left] > ranks[right] ? 1 : 0);
+        break;
+      case Form::kText:
+        order = cellAt(source, a).compare(cellAt(source, b));
+        break;
+    }
+    return descending ? -order : order;
+  }
+
+ private:
+  enum class Form { kInteger, kReal, kRank, kText };
+  const Attribute& source;
+  bool descending;
+  Form form = Form::kText;
+  std::vector<char> missing;
+  std::vector<std::int64_t> integers;
+  std::vector<double> reals;
+  std::vector<std::uint32_t> ranks;
+};
+
+// The rows of `relation` in sorted order, the first `keep` of them.
+std::vector<int> sortedRows(const Relation& relation, const std::vector<SortColumn>& key,
+                            std::size_t keep) {
+  const int rows = relation.getTupleCount();
+  std::vector<KeyColumn> columns;
+  columns.reserve(key.size());
+  for (const SortColumn& spec : key) {
+    columns.emplace_back(relation.attributeList()[static_cast<std::size_t>(spec.column)], spec,
+                         rows);
+  }
+  std::size_t comparisons = 0;
+  // Rows equal on the key keep their order: the row number decides last,
+  // which makes the order total and any sort stable.
+  auto before = [&](int a, int b) {
+    checkInterruptEvery(++comparisons);
+    for (const KeyColumn& column : columns) {
+      const int order = column.compare(a, b);
+      if (order != 0) return order < 0;
+    }
+    return a < b;
+  };
+  std::vector<int> order(static_cast<std::size_t>(rows));
+  std::iota(order.begin(), order.end(), 0);
+  if (keep < order.size()) {
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(keep), order.end(),
+                      before);
+    order.resize(keep);
+  } else {
+    std::sort(order.begin(), order.end(), before);
+  }
+  return order;
+}
+
+}  // namespace
+
+AlgebraResult orderedBy(const Relation& relation, const std::vector<SortColumn>& key,
+                        std::int64_t limit) {
+  const auto rows = static_cast<std::size_t>(relation.getTupleCount());
+  const std::size_t keep = limit < 0 || static_cast<std::uint64_t>(limit) > rows
+                               ? rows
+                               : static_cast<std::size_t>(limit);
+  const std::vector<int> order = sortedRows(relation, key, keep);
+  std::vector<Attribute> columns = emptyColumnsLike(relation);
+  appendRows(columns, relation, order);
+  return Relation(relation.getTableName(), std::move(columns));
+}
+
+AlgebraResult firstTuples(const Relation& relation, std::int64_t limit) {
+  const int rows = relation.getTupleCount();
+  const int keep = limit < rows ? static_cast<int>(limit) : rows;
+  std::vector<int> first(static_cast<std::size_t>(keep));
+  std::iota(first.begin(), first.end(), 0);
+  return pickRows(relation.getTableName(), relation, first);
+}
+
+}  // namespace minidb
