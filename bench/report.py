@@ -36,6 +36,9 @@ CASES = (
     + [f"execute_saved_lines/{n}" for n in (10000, 1000000)]
     + [f"add_relation/{n}" for n in (10000, 1000000)]
     + ["query_select/1000000"]
+    + [f"{case}/1000000" for case in ("group_100", "group_100000", "order_limit", "order")]
+    + [f"{case}/1000000" for case in ("left_join", "semijoin", "antijoin")]
+    + ["divide/100000", "select_product_join/100000", "rename_join/100000"]
     + ["wide_relation/100000"]
     + ["format_table/1000000", "format_box/1000000"]
 )

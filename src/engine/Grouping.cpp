@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/GroupIndex.h"
+#include "engine/CellHash.h"
 #include "engine/TupleRows.h"
 #include "types/Interruption.h"
 #include "types/Real.h"
@@ -40,6 +40,97 @@ Groups groupsByCode(const ColumnCells& cells, int rows) {
   return groups;
 }
 
+// A short single-cell key is its own fingerprint: its bytes and its length,
+// so that equal fingerprints mean equal keys and no cell is read again. Any
+// other key's fingerprint is its hash with the top bit set, which calls for
+// the cells to be compared.
+constexpr std::uint64_t kLongKey = std::uint64_t{1} << 63;
+constexpr std::size_t kShortKeyBytes = 7;
+
+std::uint64_t packedCell(std::string_view cell) {
+  std::uint64_t packed = static_cast<std::uint64_t>(cell.size()) << 56;
+  for (std::size_t i = 0; i < cell.size(); ++i) {
+    packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(cell[i])) << (8 * i);
+  }
+  return packed;
+}
+
+// Any other key groups by hashing its cells in place, in one pass over the
+// rows that gives each row its group as it goes: a group is found through
+// its fingerprint and, for a long key, its first row's cells.
+Groups groupsByHash(const std::vector<const Attribute*>& columns, int rows) {
+  const auto count = static_cast<std::size_t>(rows);
+  std::vector<std::uint64_t> hashes(count, 0);
+  std::vector<std::uint64_t> fingerprints(count, 0);
+  for (const Attribute* column : columns) {
+    for (std::size_t row = 0; row < count; ++row) {
+      checkInterruptEvery(row);
+      const std::string_view cell = cellAt(*column, static_cast<int>(row));
+      if (columns.size() == 1 && cell.size() <= kShortKeyBytes) {
+        fingerprints[row] = packedCell(cell);
+        hashes[row] = mixCellHash(0, fingerprints[row]);
+      } else {
+        hashes[row] = mixCell(hashes[row], cell);
+        fingerprints[row] = hashes[row] | kLongKey;
+      }
+    }
+  }
+  struct Slot {
+    std::uint64_t fingerprint = 0;
+    int group = -1;  // -1: free
+  };
+  std::vector<Slot> slots(1024);
+  std::size_t mask = slots.size() - 1;
+  Groups groups;
+  groups.groupOf.resize(count);
+  auto sameKey = [&](int first, int row) {
+    for (const Attribute* column : columns) {
+      if (cellAt(*column, first) != cellAt(*column, row)) return false;
+    }
+    return true;
+  };
+  constexpr std::size_t kLookAhead = 16;
+  for (std::size_t row = 0; row < count; ++row) {
+    checkInterruptEvery(row);
+    if (row + kLookAhead < count) __builtin_prefetch(&slots[hashes[row + kLookAhead] & mask]);
+    const std::uint64_t fingerprint = fingerprints[row];
+    std::size_t position = hashes[row] & mask;
+    while (slots[position].group >= 0) {
+      const Slot& slot = slots[position];
+      if (slot.fingerprint == fingerprint &&
+          ((fingerprint & kLongKey) == 0 ||
+           sameKey(groups.firstRows[static_cast<std::size_t>(slot.group)],
+                   static_cast<int>(row)))) {
+        break;
+      }
+      position = (position + 1) & mask;
+    }
+    if (slots[position].group >= 0) {
+      groups.groupOf[row] = slots[position].group;
+      continue;
+    }
+    const int group = static_cast<int>(groups.firstRows.size());
+    slots[position] = Slot{fingerprint, group};
+    groups.firstRows.push_back(static_cast<int>(row));
+    groups.groupOf[row] = group;
+    // At most half the slots hold groups.
+    if (2 * groups.firstRows.size() > slots.size()) {
+      std::vector<Slot> grown(2 * slots.size());
+      mask = grown.size() - 1;
+      for (const Slot& slot : slots) {
+        if (slot.group < 0) continue;
+        const auto first =
+            static_cast<std::size_t>(groups.firstRows[static_cast<std::size_t>(slot.group)]);
+        std::size_t at = hashes[first] & mask;
+        while (grown[at].group >= 0) at = (at + 1) & mask;
+        grown[at] = slot;
+      }
+      slots = std::move(grown);
+    }
+  }
+  return groups;
+}
+
 Groups groupsOf(const Relation& relation, const std::vector<int>& groupColumns) {
   const int rows = relation.getTupleCount();
   const std::vector<Attribute>& attributes = relation.attributeList();
@@ -58,8 +149,7 @@ Groups groupsOf(const Relation& relation, const std::vector<int>& groupColumns) 
   }
   std::vector<const Attribute*> columns;
   for (int column : groupColumns) columns.push_back(&attributes[static_cast<std::size_t>(column)]);
-  const GroupIndex index(std::move(columns), rows);
-  return Groups{index.groupOfEachRow(), index.firstRowOfEachGroup()};
+  return groupsByHash(columns, rows);
 }
 
 // Calls visit(row, value) for each row 0 .. rows - 1 whose cell is not
@@ -135,7 +225,21 @@ bool summarize(const Relation& relation, const Groups& groups, const SummarySpec
     }
     case Summary::kSum:
     case Summary::kAverage:
-      if (spec.kind == CellKind::kInteger) {
+      if (spec.kind == CellKind::kInteger && spec.summary == Summary::kSum) {
+        // Checked as it goes: once a sum leaves 64 bits the grouping fails.
+        std::vector<std::int64_t> sums(count, 0);
+        bool overflow = false;
+        forEachInteger(column, rows, [&](int row, std::int64_t value) {
+          const auto group = static_cast<std::size_t>(groupOf[static_cast<std::size_t>(row)]);
+          overflow |= __builtin_add_overflow(sums[group], value, &sums[group]);
+          present[group] = 1;
+        });
+        if (overflow) return false;
+        appendPerGroup(result, present,
+                       [&](std::size_t group) { return std::to_string(sums[group]); });
+        return true;
+      } else if (spec.kind == CellKind::kInteger) {
+        // The exact sum, in 128 bits, for one rounding of the quotient.
         std::vector<WideSum> sums(count, 0);
         forEachInteger(column, rows, [&](int row, std::int64_t value) {
           const auto group = static_cast<std::size_t>(groupOf[static_cast<std::size_t>(row)]);
@@ -143,18 +247,8 @@ bool summarize(const Relation& relation, const Groups& groups, const SummarySpec
           ++values[group];
           present[group] = 1;
         });
-        if (spec.summary == Summary::kAverage) {
-          appendPerGroup(result, present, [&](std::size_t group) {
-            return realText(exactQuotient(sums[group], values[group]));
-          });
-          return true;
-        }
-        // A group of at most 2^31 values of 64 bits sums within 128 bits.
-        for (std::size_t group = 0; group < count; ++group) {
-          if (sums[group] > INT64_MAX || sums[group] < INT64_MIN) return false;
-        }
         appendPerGroup(result, present, [&](std::size_t group) {
-          return std::to_string(static_cast<std::int64_t>(sums[group]));
+          return realText(exactQuotient(sums[group], values[group]));
         });
         return true;
       } else {

@@ -57,6 +57,15 @@ class KeyColumn {
     }
   }
 
+  // Whether the column reads as one number per row (an integer, or a rank),
+  // which a sort on it alone can carry beside each row.
+  bool numeric() const { return form == Form::kInteger || form == Form::kRank; }
+  std::int64_t numberAt(std::size_t row) const {
+    return form == Form::kInteger ? integers[row] : static_cast<std::int64_t>(ranks[row]);
+  }
+  bool missingAt(std::size_t row) const { return missing[row] != 0; }
+  bool isDescending() const { return descending; }
+
   // Below, equal or above 0 as row a sorts before, with or after row b.
   int compare(int a, int b) const {
     const auto left = static_cast<std::size_t>(a);
@@ -95,6 +104,64 @@ class KeyColumn {
   std::vector<std::uint32_t> ranks;
 };
 
+// Sorts `entries` on their numbers, then rows, keeping the first `keep`.
+struct Entry {
+  std::int64_t number;
+  int row;
+};
+
+template <typename Before>
+void sortEntries(std::vector<Entry>& entries, std::size_t keep, Before before) {
+  if (keep < entries.size()) {
+    std::partial_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(keep),
+                      entries.end(), before);
+    entries.resize(keep);
+  } else {
+    std::sort(entries.begin(), entries.end(), before);
+  }
+}
+
+// A sort on one number column alone: each row's number beside it, so that
+// comparing reads neither the column nor the row; missing cells, in row
+// order, after the values ascending and before them descending.
+std::vector<int> sortedOnNumbers(const KeyColumn& column, int rows, std::size_t keep) {
+  std::vector<Entry> entries;
+  std::vector<int> missing;
+  entries.reserve(static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    if (column.missingAt(at)) {
+      missing.push_back(row);
+    } else {
+      entries.push_back(Entry{column.numberAt(at), row});
+    }
+  }
+  std::vector<int> order;
+  order.reserve(std::min(keep, static_cast<std::size_t>(rows)));
+  const bool descending = column.isDescending();
+  if (descending)
+    order.insert(order.end(), missing.begin(),
+                 missing.begin() + static_cast<std::ptrdiff_t>(std::min(keep, missing.size())));
+  const std::size_t wanted = keep - order.size();
+  std::size_t steps = 0;
+  if (descending) {
+    sortEntries(entries, wanted, [&](const Entry& a, const Entry& b) {
+      checkInterruptEvery(++steps);
+      return a.number != b.number ? a.number > b.number : a.row < b.row;
+    });
+  } else {
+    sortEntries(entries, wanted, [&](const Entry& a, const Entry& b) {
+      checkInterruptEvery(++steps);
+      return a.number != b.number ? a.number < b.number : a.row < b.row;
+    });
+  }
+  for (const Entry& entry : entries) order.push_back(entry.row);
+  for (std::size_t k = 0; !descending && k < missing.size() && order.size() < keep; ++k) {
+    order.push_back(missing[k]);
+  }
+  return order;
+}
+
 // The rows of `relation` in sorted order, the first `keep` of them.
 std::vector<int> sortedRows(const Relation& relation, const std::vector<SortColumn>& key,
                             std::size_t keep) {
@@ -104,6 +171,9 @@ std::vector<int> sortedRows(const Relation& relation, const std::vector<SortColu
   for (const SortColumn& spec : key) {
     columns.emplace_back(relation.attributeList()[static_cast<std::size_t>(spec.column)], spec,
                          rows);
+  }
+  if (columns.size() == 1 && columns.front().numeric()) {
+    return sortedOnNumbers(columns.front(), rows, keep);
   }
   std::size_t comparisons = 0;
   // Rows equal on the key keep their order: the row number decides last,
