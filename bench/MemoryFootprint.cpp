@@ -7,8 +7,9 @@
 //   minidb_memory_footprint [TUPLES]   (default 1000000)
 //
 // Prints both figures and their ratio; exits with status 1 when the
-// database's relation takes more than 1.75 times the engine's: cells take
-// a few bytes each, so the key index's slots weigh as much as a column.
+// database's relation takes more than 1.9 times the engine's: cells take
+// a few bytes each (8 for an integer), so the key index's slots, 16 to 32
+// bytes a tuple, weigh as much as a column or two.
 
 #include <cstddef>
 #include <cstdio>
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr double kAllowedRatio = 1.75;
+constexpr double kAllowedRatio = 1.9;
 
 // Tuple `row`: a distinct id in a scattered order, an 8-letter name and one
 // of 100 groups.

@@ -32,11 +32,40 @@ int zeroBitAt(std::uint64_t word, int rank) {
 
 KeyIndex::KeyIndex(std::vector<int> keyColumns) : key(std::move(keyColumns)) {}
 
+std::vector<KeyColumn> KeyIndex::keysOf(const Relation& relation, bool manyRows) const {
+  std::vector<const Attribute*> columns;
+  columns.reserve(key.size());
+  for (const int column : key) {
+    columns.push_back(&relation.attributeList()[static_cast<std::size_t>(column)]);
+  }
+  return keyColumnsOf(columns, manyRows);
+}
+
 std::uint64_t KeyIndex::hashRow(const Relation& relation, int row) const {
-  const std::vector<Attribute>& columns = relation.attributeList();
-  return hashKey([&](std::size_t i) -> std::string_view {
-    return cellAt(columns[static_cast<std::size_t>(key[i])], row);
-  });
+  std::uint64_t hash = 0;
+  for (const int column : key) {
+    const KeyColumn cells(relation.attributeList()[static_cast<std::size_t>(column)], false);
+    hash = mixCellHash(hash, cells.hashAt(row));
+  }
+  return hash;
+}
+
+int KeyIndex::findRowLike(const std::vector<KeyColumn>& keys, std::uint64_t hash, int row) const {
+  if (slots.empty()) return -1;
+  const std::size_t mask = slots.size() - 1;
+  const std::uint32_t tag = tagOf(hash);
+  for (std::size_t position = hash & mask; slots[position].number != kFree;
+       position = (position + 1) & mask) {
+    const Slot& slot = slots[position];
+    if (slot.number < 0 || slot.tag != tag || isRemoved(slot.number)) continue;
+    const int found = rowOf(slot.number);
+    bool equal = true;
+    for (std::size_t i = 0; i < keys.size() && equal; ++i) {
+      equal = keys[i].sameCell(found, keys[i], row);
+    }
+    if (equal) return found;
+  }
+  return -1;
 }
 
 void KeyIndex::rehash(const Relation& relation, std::size_t slotCount) {
@@ -44,10 +73,9 @@ void KeyIndex::rehash(const Relation& relation, std::size_t slotCount) {
   // The hashes first, column by column, so that each column is read in
   // storage order; then the slots, each asked for some rows ahead.
   std::vector<std::uint64_t> hashes(rows, 0);
-  for (int column : key) {
-    const Attribute& attribute = relation.attributeList()[static_cast<std::size_t>(column)];
+  for (const KeyColumn& cells : keysOf(relation, true)) {
     for (std::size_t row = 0; row < rows; ++row) {
-      hashes[row] = mixCell(hashes[row], cellAt(attribute, static_cast<int>(row)));
+      hashes[row] = mixCellHash(hashes[row], cells.hashAt(static_cast<int>(row)));
     }
   }
   std::vector<Slot> fresh(slotCount);
@@ -70,14 +98,12 @@ int KeyIndex::rebuild(const Relation& relation) {
   const int rows = relation.getTupleCount();
   clear();
   slots.assign(slotCountFor(static_cast<std::size_t>(rows)), Slot{});
-  const std::vector<Attribute>& columns = relation.attributeList();
+  const std::vector<KeyColumn> keys = keysOf(relation, true);
   for (int row = 0; row < rows; ++row) {
     checkInterruptEvery(static_cast<std::size_t>(row));
-    const std::uint64_t hash = hashRow(relation, row);
-    const int existing = find(relation, hash, [&](std::size_t i) -> std::string_view {
-      return cellAt(columns[static_cast<std::size_t>(key[i])], row);
-    });
-    if (existing >= 0) return row;
+    std::uint64_t hash = 0;
+    for (const KeyColumn& cells : keys) hash = mixCellHash(hash, cells.hashAt(row));
+    if (findRowLike(keys, hash, row) >= 0) return row;
     insert(hash, row);
   }
   return -1;

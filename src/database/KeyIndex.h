@@ -6,7 +6,9 @@
 // The index does not hold its relation: each call is handed it, and the
 // index is right for it as long as the caller keeps the two in step (every
 // row of the relation in the index exactly once, no two with equal keys).
-// Keys are equal when their cells are equal, compared exactly.
+// Keys are equal when their cells are equal, compared exactly; a cell is
+// hashed and compared in its column's encoding (engine/KeyColumn.h), so an
+// integer key is read as a number.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +18,7 @@
 #include <vector>
 
 #include "engine/CellHash.h"
-#include "engine/TupleRows.h"
+#include "engine/KeyColumn.h"
 #include "storage/Relation.h"
 
 namespace minidb {
@@ -103,6 +105,10 @@ class KeyIndex {
   // their rows.
   void rehash(const Relation& relation, std::size_t slotCount);
   void place(std::uint64_t hash, int number);
+  // The row of the relation `keys` read whose key equals that of its row
+  // `row` (hashed to `hash`), or -1.
+  int findRowLike(const std::vector<KeyColumn>& keys, std::uint64_t hash, int row) const;
+  std::vector<KeyColumn> keysOf(const Relation& relation, bool manyRows) const;
 
   bool isRemoved(int number) const;
   int rowOf(int number) const;
@@ -135,7 +141,7 @@ inline int bitsSet(std::uint64_t bits) {
 template <typename KeyCell>
 std::uint64_t KeyIndex::hashKey(KeyCell keyCell) const {
   std::uint64_t hash = 0;
-  for (std::size_t i = 0; i < key.size(); ++i) hash = mixCell(hash, keyCell(i));
+  for (std::size_t i = 0; i < key.size(); ++i) hash = mixCellHash(hash, textHash(keyCell(i)));
   return hash;
 }
 
@@ -152,7 +158,8 @@ int KeyIndex::find(const Relation& relation, std::uint64_t hash, KeyCell keyCell
     const int row = rowOf(slot.number);
     bool equal = true;
     for (std::size_t i = 0; i < key.size() && equal; ++i) {
-      equal = cellAt(columns[static_cast<std::size_t>(key[i])], row) == keyCell(i);
+      equal =
+          KeyColumn(columns[static_cast<std::size_t>(key[i])], false).holdsText(row, keyCell(i));
     }
     if (equal) return row;
   }

@@ -11,6 +11,8 @@
 #include "engine/Algebra.h"
 #include "engine/TupleRows.h"
 #include "types/Interruption.h"
+#include "types/Real.h"
+#include "types/Values.h"
 
 namespace minidb {
 
@@ -68,11 +70,33 @@ std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, 
         if (at == static_cast<std::uint32_t>(code)) matching.push_back(static_cast<int>(row));
       });
     }
+  } else if (cells.isNumeric()) {
+    // Numbers are compared as numbers, once `value` is one in the text the
+    // column holds: only then can a cell's text equal it.
+    const bool integers = cells.encoding() == CellEncoding::kInteger;
+    std::int64_t wanted = 0;
+    double wantedReal = 0;
+    const bool comparable =
+        integers ? isCanonicalInteger(value) && readInteger(value, wanted)
+                 : isCanonicalReal(value) && readReal(value, wantedReal) == RealReading::kRead;
+    for (int row = 0; comparable && row < present; ++row) {
+      checkInterruptEvery(static_cast<std::size_t>(row));
+      const auto at = static_cast<std::size_t>(row);
+      if (integers ? cells.integerAt(at) == wanted : cells.realAt(at) == wantedReal) {
+        matching.push_back(row);
+      }
+    }
   } else {
     for (int row = 0; row < present; ++row) {
       checkInterruptEvery(static_cast<std::size_t>(row));
       if (sameText(cells[static_cast<std::size_t>(row)], value)) matching.push_back(row);
     }
+  }
+  if (cells.mayHoldNull()) {
+    // A NULL cell holds a placeholder (the empty text, or 0) that may have
+    // matched.
+    std::erase_if(matching,
+                  [&cells](int row) { return cells.isNull(static_cast<std::size_t>(row)); });
   }
   if (value.empty()) {
     for (int row = present; row < rows; ++row) matching.push_back(row);

@@ -20,7 +20,8 @@ Relation equality(std::string attributeName, std::string value, Relation relatio
 
 // The scan behind equality, for every selection on one cell value: the rows,
 // in order, among the first `rows` of `column` whose cell equals `value`
-// exactly; the column's missing cells read as empty.
+// exactly; the column's missing cells read as empty, and a NULL equals no
+// value.
 std::vector<int> rowsEqualTo(const Attribute& column, const std::string& value, int rows);
 
 // A relation named `name` with `relation`'s attributes, holding its tuples at

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/CellHash.h"
-#include "engine/TupleRows.h"
+#include "engine/KeyColumn.h"
 #include "types/Interruption.h"
 
 namespace minidb {
@@ -32,8 +32,13 @@ std::uint64_t longKeyFingerprint(std::uint64_t hash) { return hash | kLongKey; }
 
 bool isExact(std::uint64_t fingerprint) { return (fingerprint & kLongKey) == 0; }
 
-bool isShortKey(const std::vector<const Attribute*>& columns, std::string_view cell) {
-  return columns.size() == 1 && cell.size() <= kShortKeyBytes;
+// The text of a single-column key's cell that is its own fingerprint: not
+// NULL and of at most kShortKeyBytes bytes. False for any other key.
+bool shortKeyText(const std::vector<KeyColumn>& keys, int row, CellDigits& digits,
+                  std::string_view& text) {
+  if (keys.size() != 1 || keys.front().isNull(row)) return false;
+  text = keys.front().textAt(row, digits);
+  return text.size() <= kShortKeyBytes;
 }
 
 std::uint64_t packed(std::string_view cell) {
@@ -44,24 +49,24 @@ std::uint64_t packed(std::string_view cell) {
   return fingerprint;
 }
 
-std::uint64_t fingerprintOf(const std::vector<const Attribute*>& columns, int row,
-                            std::uint64_t hash) {
-  if (columns.size() != 1) return longKeyFingerprint(hash);
-  const std::string_view cell = cellAt(*columns.front(), row);
-  return isShortKey(columns, cell) ? packed(cell) : longKeyFingerprint(hash);
+std::uint64_t fingerprintOf(const std::vector<KeyColumn>& keys, int row, std::uint64_t hash) {
+  CellDigits digits;
+  std::string_view text;
+  return shortKeyText(keys, row, digits, text) ? packed(text) : longKeyFingerprint(hash);
 }
 
-// The hash of rows 0 .. rows - 1 over `columns`, read column by column, in
+// The hash of rows 0 .. rows - 1 over `keys`, read column by column, in
 // storage order. Rows with equal cells in every column have equal hashes; a
 // short key's is spread from its fingerprint, which is cheaper to find.
-std::vector<std::uint64_t> hashRows(const std::vector<const Attribute*>& columns, int rows) {
-  std::vector<std::uint64_t> hashes(static_cast<std::size_t>(rows), 0);
-  for (const Attribute* column : columns) {
+std::vector<std::uint64_t> hashRows(const std::vector<KeyColumn>& keys, int rows) {
+  std::vector<std::uint64_t> hashes(static_cast<std::size_t>(rows > 0 ? rows : 0), 0);
+  for (const KeyColumn& key : keys) {
     for (int row = 0; row < rows; ++row) {
       checkInterruptEvery(static_cast<std::size_t>(row));
-      const std::string_view cell = cellAt(*column, row);
+      CellDigits digits;
+      std::string_view text;
       const std::uint64_t cellHash =
-          isShortKey(columns, cell) ? packed(cell) : std::hash<std::string_view>{}(cell);
+          shortKeyText(keys, row, digits, text) ? packed(text) : key.hashAt(row);
       std::uint64_t& hash = hashes[static_cast<std::size_t>(row)];
       hash = mixCellHash(hash, cellHash);
     }
@@ -69,12 +74,20 @@ std::vector<std::uint64_t> hashRows(const std::vector<const Attribute*>& columns
   return hashes;
 }
 
-bool keysEqual(const std::vector<const Attribute*>& left, int leftRow,
-               const std::vector<const Attribute*>& right, int rightRow) {
+bool keysEqual(const std::vector<KeyColumn>& left, int leftRow, const std::vector<KeyColumn>& right,
+               int rightRow) {
   for (std::size_t k = 0; k < left.size(); ++k) {
-    if (cellAt(*left[k], leftRow) != cellAt(*right[k], rightRow)) return false;
+    if (!left[k].sameCell(leftRow, right[k], rightRow)) return false;
   }
   return true;
+}
+
+// Whether row `row` has a NULL in any of `keys`.
+bool hasNull(const std::vector<KeyColumn>& keys, int row) {
+  for (const KeyColumn& key : keys) {
+    if (key.isNull(row)) return true;
+  }
+  return false;
 }
 
 // Room for `groups` groups with at least a quarter of the slots free.
@@ -88,7 +101,8 @@ std::size_t slotCountFor(int groups) {
 
 GroupIndex::GroupIndex(std::vector<const Attribute*> keyColumns, int rows, int expectedGroups)
     : columns(std::move(keyColumns)),
-      hashes(hashRows(columns, rows)),
+      keys(keyColumnsOf(columns, true)),
+      hashes(hashRows(keys, rows)),
       next(static_cast<std::size_t>(rows > 0 ? rows : 0), -1),
       slots(slotCountFor(expectedGroups)) {
   // Rows enter from the last to the first, each at the front of its group's
@@ -99,8 +113,8 @@ GroupIndex::GroupIndex(std::vector<const Attribute*> keyColumns, int rows, int e
     checkInterruptEvery(at);
     if (at >= kSlotLookAhead) prefetchSlot(hashes[at - kSlotLookAhead]);
     if (at >= kCellLookAhead) prefetchFirstCell(hashes[at - kCellLookAhead]);
-    const std::uint64_t fingerprint = fingerprintOf(columns, row, hashes[at]);
-    Slot& slot = slots[find(columns, row, hashes[at], fingerprint)];
+    const std::uint64_t fingerprint = fingerprintOf(keys, row, hashes[at]);
+    Slot& slot = slots[find(keys, row, hashes[at], fingerprint)];
     if (slot.first < 0) {
       slot = Slot{fingerprint, row, 1};
       ++groups;
@@ -139,8 +153,8 @@ void GroupIndex::prefetchFirstCell(std::uint64_t hash) const {
   if (slot.first < column.getSize()) column.prefetchCell(slot.first);
 }
 
-std::size_t GroupIndex::find(const std::vector<const Attribute*>& probe, int row,
-                             std::uint64_t hash, std::uint64_t fingerprint) const {
+std::size_t GroupIndex::find(const std::vector<KeyColumn>& probe, int row, std::uint64_t hash,
+                             std::uint64_t fingerprint) const {
   // At most three quarters of the slots hold groups, so the probe always
   // reaches a free one.
   const std::size_t mask = slots.size() - 1;
@@ -148,7 +162,7 @@ std::size_t GroupIndex::find(const std::vector<const Attribute*>& probe, int row
   while (slots[position].first >= 0) {
     const Slot& slot = slots[position];
     if (slot.fingerprint == fingerprint &&
-        (isExact(fingerprint) || keysEqual(columns, slot.first, probe, row))) {
+        (isExact(fingerprint) || keysEqual(keys, slot.first, probe, row))) {
       break;
     }
     position = (position + 1) & mask;
@@ -212,7 +226,8 @@ bool GroupIndex::matchRows(const std::vector<const Attribute*>& probe, int rows,
   probeRows.clear();
   indexedRows.clear();
   if (probe.size() != columns.size()) return true;
-  const std::vector<std::uint64_t> probeHashes = hashRows(probe, rows);
+  const std::vector<KeyColumn> probeKeys = keyColumnsOf(probe, true);
+  const std::vector<std::uint64_t> probeHashes = hashRows(probeKeys, rows);
   // First the group of every probe row, and how many pairs there are in
   // all; the pairs are then laid out at once.
   std::vector<int> firstMatch(probeHashes.size(), -1);
@@ -227,8 +242,11 @@ bool GroupIndex::matchRows(const std::vector<const Attribute*>& probe, int rows,
       prefetchFirstCell(probeHashes[row + kCellLookAhead]);
     }
     const int probeRow = static_cast<int>(row);
+    // A NULL matches nothing.
+    if (hasNull(probeKeys, probeRow)) continue;
     const std::uint64_t hash = probeHashes[row];
-    const Slot& slot = slots[find(probe, probeRow, hash, fingerprintOf(probe, probeRow, hash))];
+    const Slot& slot =
+        slots[find(probeKeys, probeRow, hash, fingerprintOf(probeKeys, probeRow, hash))];
     firstMatch[row] = slot.first;
     matchCount[row] = slot.size;
     pairs += slot.size;

@@ -5,14 +5,17 @@
 // and no cell is ever copied. This is what the natural join matches tuples
 // by, and what duplicate elimination groups them by.
 //
-// Cells are compared exactly, as text; missing cells read as empty, as
-// everywhere in the algebra (engine/TupleRows.h). With no key column at all,
-// every row belongs to one group.
+// Cells are compared exactly, as text, in whatever encoding they are held
+// (engine/KeyColumn.h); missing cells read as empty, as everywhere in the
+// algebra (engine/TupleRows.h). A NULL groups with NULL, but matches no probe
+// row: a probe row with a NULL in its key has no pairs. With no key column
+// at all, every row belongs to one group.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/KeyColumn.h"
 #include "storage/Attribute.h"
 
 namespace minidb {
@@ -61,7 +64,7 @@ class GroupIndex {
   // The position of the group whose key equals row `row` of `probe`, or of
   // the free slot where that group would go; `hash` and `fingerprint` are
   // the row's.
-  std::size_t find(const std::vector<const Attribute*>& probe, int row, std::uint64_t hash,
+  std::size_t find(const std::vector<KeyColumn>& probe, int row, std::uint64_t hash,
                    std::uint64_t fingerprint) const;
   // Doubles the slots once three quarters of them hold groups.
   void growIfCrowded();
@@ -74,6 +77,7 @@ class GroupIndex {
   void prefetchFirstCell(std::uint64_t hash) const;
 
   std::vector<const Attribute*> columns;
+  std::vector<KeyColumn> keys;
   std::vector<std::uint64_t> hashes;
   // For each row, the next row of its group, or -1 after the last.
   std::vector<int> next;

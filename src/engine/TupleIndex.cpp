@@ -3,21 +3,26 @@
 #include <string_view>
 
 #include "engine/CellHash.h"
-#include "engine/TupleRows.h"
+#include "engine/KeyColumn.h"
 #include "types/Interruption.h"
 
 namespace minidb {
 
 namespace {
 
-bool tuplesEqual(const Relation& left, int leftRow, const Relation& right, int rightRow) {
-  const std::vector<Attribute>& leftColumns = left.attributeList();
-  const std::vector<Attribute>& rightColumns = right.attributeList();
-  if (leftColumns.size() != rightColumns.size()) return false;
-  for (std::size_t k = 0; k < leftColumns.size(); ++k) {
-    if (cellAt(leftColumns[k], leftRow) != cellAt(rightColumns[k], rightRow)) return false;
+bool tuplesEqual(const std::vector<KeyColumn>& left, int leftRow,
+                 const std::vector<KeyColumn>& right, int rightRow) {
+  if (left.size() != right.size()) return false;
+  for (std::size_t k = 0; k < left.size(); ++k) {
+    if (!left[k].sameCell(leftRow, right[k], rightRow)) return false;
   }
   return true;
+}
+
+std::vector<KeyColumn> keyColumnsOf(const Relation& relation) {
+  std::vector<const Attribute*> columns;
+  for (const Attribute& column : relation.attributeList()) columns.push_back(&column);
+  return keyColumnsOf(columns, true);
 }
 
 // The bits of a hash kept in a slot; the low bits pick the slot.
@@ -33,15 +38,15 @@ std::size_t slotCountFor(int rows) {
 // How many tuples ahead of a probe its slot is asked for (TupleIndex::prefetch).
 constexpr std::size_t kProbeDistance = 16;
 
-// The hash of every tuple of `relation`, in row order. Equal tuples have equal
+// The hash of tuples 0 .. tuples - 1 over `keys`, in row order. Equal tuples have equal
 // hashes. The cells are read column by column, in storage order.
-std::vector<std::uint64_t> hashTuples(const Relation& relation) {
-  const auto rows = static_cast<std::size_t>(relation.getTupleCount());
+std::vector<std::uint64_t> hashTuples(const std::vector<KeyColumn>& keys, int tuples) {
+  const auto rows = static_cast<std::size_t>(tuples);
   std::vector<std::uint64_t> hashes(rows, 0);
-  for (const Attribute& column : relation.attributeList()) {
+  for (const KeyColumn& key : keys) {
     for (std::size_t row = 0; row < rows; ++row) {
       checkInterruptEvery(row);
-      hashes[row] = mixCell(hashes[row], cellAt(column, static_cast<int>(row)));
+      hashes[row] = mixCellHash(hashes[row], key.hashAt(static_cast<int>(row)));
     }
   }
   return hashes;
@@ -51,7 +56,8 @@ std::vector<std::uint64_t> hashTuples(const Relation& relation) {
 
 TupleIndex::TupleIndex(const Relation& indexed, Empty)
     : relation(indexed),
-      hashes(hashTuples(indexed)),
+      keys(keyColumnsOf(indexed)),
+      hashes(hashTuples(keys, indexed.getTupleCount())),
       slots(slotCountFor(indexed.getTupleCount())),
       mask(static_cast<std::uint64_t>(slots.size() - 1)) {}
 
@@ -64,12 +70,13 @@ TupleIndex::TupleIndex(const Relation& indexed) : TupleIndex(indexed, Empty{}) {
 }
 
 std::vector<int> TupleIndex::rowsOf(const Relation& other, bool found) const {
-  const std::vector<std::uint64_t> otherHashes = hashTuples(other);
+  const std::vector<KeyColumn> otherKeys = keyColumnsOf(other);
+  const std::vector<std::uint64_t> otherHashes = hashTuples(otherKeys, other.getTupleCount());
   std::vector<int> rows;
   for (std::size_t row = 0; row < otherHashes.size(); ++row) {
     checkInterruptEvery(row);
     if (row + kProbeDistance < otherHashes.size()) prefetch(otherHashes[row + kProbeDistance]);
-    if (contains(other, static_cast<int>(row), otherHashes[row]) == found) {
+    if (contains(other, otherKeys, static_cast<int>(row), otherHashes[row]) == found) {
       rows.push_back(static_cast<int>(row));
     }
   }
@@ -89,36 +96,40 @@ std::vector<int> TupleIndex::unseenRowsOf(const Relation& other) const {
       seen.prefetch(otherHashes[row + kProbeDistance]);
     }
     const int tuple = static_cast<int>(row);
-    if (!contains(other, tuple, otherHashes[row]) && seen.insert(tuple)) rows.push_back(tuple);
+    if (!contains(other, seen.keys, tuple, otherHashes[row]) && seen.insert(tuple)) {
+      rows.push_back(tuple);
+    }
   }
   return rows;
 }
 
 bool TupleIndex::insert(int row) {
   const std::uint64_t hash = hashes[static_cast<std::size_t>(row)];
-  Slot& slot = slots[find(relation, row, hash)];
+  Slot& slot = slots[find(keys, row, hash)];
   if (slot.row >= 0) return false;
   slot = Slot{tagOf(hash), row};
   return true;
 }
 
-bool TupleIndex::contains(const Relation& other, int row, std::uint64_t hash) const {
+bool TupleIndex::contains(const Relation& other, const std::vector<KeyColumn>& otherKeys, int row,
+                          std::uint64_t hash) const {
   if (row < 0 || row >= other.getTupleCount()) return false;
-  return slots[find(other, row, hash)].row >= 0;
+  return slots[find(otherKeys, row, hash)].row >= 0;
 }
 
 void TupleIndex::prefetch(std::uint64_t hash) const {
   __builtin_prefetch(&slots[static_cast<std::size_t>(hash & mask)]);
 }
 
-std::size_t TupleIndex::find(const Relation& other, int row, std::uint64_t hash) const {
+std::size_t TupleIndex::find(const std::vector<KeyColumn>& other, int row,
+                             std::uint64_t hash) const {
   // Distinct rows of the relation are never more than half the slots, so the
   // probe always reaches a free slot.
   const std::uint32_t tag = tagOf(hash);
   std::size_t position = static_cast<std::size_t>(hash & mask);
   while (slots[position].row >= 0) {
     const Slot& slot = slots[position];
-    if (slot.tag == tag && tuplesEqual(relation, slot.row, other, row)) break;
+    if (slot.tag == tag && tuplesEqual(keys, slot.row, other, row)) break;
     position = (position + 1) & static_cast<std::size_t>(mask);
   }
   return position;

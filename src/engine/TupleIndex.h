@@ -3,14 +3,16 @@
 // in proportion to its cells, and no tuple is ever copied.
 //
 // Two tuples are equal when they have the same number of cells and equal
-// cells at every position, compared exactly. Missing cells read as empty, as
-// everywhere in the algebra (engine/TupleRows.h).
+// cells at every position, compared exactly (a NULL equals only a NULL).
+// Missing cells read as empty, as everywhere in the algebra
+// (engine/TupleRows.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "engine/KeyColumn.h"
 #include "storage/Relation.h"
 
 namespace minidb {
@@ -53,7 +55,9 @@ class TupleIndex {
 
   // Whether the index holds a tuple equal to tuple `row` of `other`, whose
   // hash is `hash`.
-  bool contains(const Relation& other, int row, std::uint64_t hash) const;
+  // `otherKeys` reads the columns of `other`.
+  bool contains(const Relation& other, const std::vector<KeyColumn>& otherKeys, int row,
+                std::uint64_t hash) const;
 
   // Asks the processor for the slot where a tuple hashed `hash` is looked
   // for, some steps before insert or contains reads it: tuples land on
@@ -62,9 +66,10 @@ class TupleIndex {
 
   // The position of the slot holding a tuple equal to tuple `row` of
   // `other`, or of the free slot where such a tuple would go.
-  std::size_t find(const Relation& other, int row, std::uint64_t hash) const;
+  std::size_t find(const std::vector<KeyColumn>& other, int row, std::uint64_t hash) const;
 
   const Relation& relation;
+  std::vector<KeyColumn> keys;
   // The hash of every tuple of the indexed relation, in row order.
   std::vector<std::uint64_t> hashes;
   // Open addressing with linear probing; at least half the slots stay free,

@@ -55,7 +55,7 @@ void appendEachRowRepeated(std::vector<Attribute>& columns, const Relation& sour
   for (std::size_t k = 0; k < columns.size() && k < from.size(); ++k) {
     for (int row = 0; row < rows; ++row) {
       checkInterrupt();
-      columns[k].addRepeatedCell(cellAt(from[k], row), times);
+      columns[k].addRepeatedCell(from[k], row, times);
     }
   }
 }

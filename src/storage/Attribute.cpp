@@ -45,6 +45,10 @@ ColumnCells& Attribute::ownCells() {
 
 void Attribute::addCell(std::string cell) { ownCells().push(cell); }
 
+void Attribute::addNull() { ownCells().pushNull(); }
+
+void Attribute::setNull(int index) { setNulls({index}); }
+
 void Attribute::addRepeatedCell(std::string_view cell, int count) {
   if (count < 1) return;
   // Making room may move our cells, and `cell` with them when it views one.
@@ -56,7 +60,20 @@ void Attribute::addRepeatedCell(std::string_view cell, int count) {
   ownCells().pushRepeated(cell, static_cast<std::size_t>(count));
 }
 
-// In both addCells, holding the source's cells keeps them alive and apart
+void Attribute::addRepeatedCell(const Attribute& source, int row, int count) {
+  if (count < 1) return;
+  const std::shared_ptr<const ColumnCells> from = source.values;
+  const ColumnCells& cells = from ? *from : noCells();
+  if (row < 0 || static_cast<std::size_t>(row) >= cells.size()) {
+    addRepeatedCell(std::string_view(), count);
+    return;
+  }
+  ColumnCells& own = ownCells();
+  own.reserveMore(static_cast<std::size_t>(count), 0);
+  own.pushFromRepeated(cells, static_cast<std::size_t>(row), static_cast<std::size_t>(count));
+}
+
+// In every addCells, holding the source's cells keeps them alive and apart
 // from ours while we append: when the source is this attribute or shares its
 // cells, ownCells then copies ours first.
 
@@ -107,9 +124,11 @@ void Attribute::removeCell(int index) {
 
 void Attribute::setCell(int index, std::string cell) { setCells({index}, cell); }
 
-void Attribute::setCells(const std::vector<int>& rows, std::string_view cell) {
-  const auto size = static_cast<std::size_t>(getSize());
-  // The positions to set: increasing and within the cells.
+namespace {
+
+// The positions of `rows` to set in a column of `size` cells: increasing
+// and within the cells.
+std::vector<int> targetsOf(const std::vector<int>& rows, std::size_t size) {
   std::vector<int> targets;
   targets.reserve(rows.size());
   for (const int row : rows) {
@@ -118,6 +137,18 @@ void Attribute::setCells(const std::vector<int>& rows, std::string_view cell) {
       targets.push_back(row);
     }
   }
+  return targets;
+}
+
+}  // namespace
+
+void Attribute::setNulls(const std::vector<int>& rows) {
+  const std::vector<int> targets = targetsOf(rows, static_cast<std::size_t>(getSize()));
+  if (!targets.empty()) ownCells().setNullRows(targets);
+}
+
+void Attribute::setCells(const std::vector<int>& rows, std::string_view cell) {
+  const std::vector<int> targets = targetsOf(rows, static_cast<std::size_t>(getSize()));
   if (targets.empty()) return;
   const std::string copy(cells().holds(cell) ? cell : std::string_view());
   const std::string_view value = copy.empty() ? cell : std::string_view(copy);

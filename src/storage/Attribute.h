@@ -34,6 +34,22 @@ class Attribute {
   // Appends `cell` after the last cell. Any string is accepted.
   void addCell(std::string cell);
 
+  // Appends a NULL cell. A NULL reads as the empty string (operator[],
+  // getValues, cellView, display), and isNull tells it from an empty cell.
+  // The members that copy cells copy a NULL as NULL.
+  void addNull();
+  // Whether the cell at `index` is NULL; false outside 0 .. getSize() - 1.
+  bool isNull(int index) const {
+    return index >= 0 && cells().isNull(static_cast<std::size_t>(index));
+  }
+  // Makes the cell at `index` NULL; an index outside 0 .. getSize() - 1
+  // changes nothing.
+  void setNull(int index);
+  // Makes the cells at `rows` NULL, with setCells' rule for the positions.
+  void setNulls(const std::vector<int>& rows);
+  // Whether any cell may be NULL (false: none is).
+  bool mayHoldNull() const { return cells().mayHoldNull(); }
+
   // Bulk forms of addCell for the algebra's loops, which copy each cell once
   // instead of through a by-value argument. `source` may be this attribute or
   // share its cells. Where `source` has no cell at a position asked for, an
@@ -42,6 +58,8 @@ class Attribute {
   // Appends `count` copies of `cell`; nothing for a count below 1. `cell`
   // may view one of this attribute's own cells.
   void addRepeatedCell(std::string_view cell, int count);
+  // Appends `count` copies of cell `row` of `source` (a NULL as NULL).
+  void addRepeatedCell(const Attribute& source, int row, int count);
   // Appends cells 0 .. count - 1 of `source`, in order.
   void addCells(const Attribute& source, int count);
   // Appends the cells of `source` at `rows`, in the order of `rows`.

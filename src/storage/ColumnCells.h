@@ -4,13 +4,30 @@
 //   once in a dictionary, in order of first appearance, and for every cell
 //   the number (code) of its value, in 1, 2 or 4 bytes as the dictionary's
 //   size needs;
+// - integers: where every cell is an integer in canonical form
+//   (types/Values.h), each as a signed 64-bit number;
+// - reals: where every cell is a REAL in canonical text (types/Real.h), each
+//   as a double;
 // - text: every cell's bytes in one arena (storage/TextCells.h).
 // A column starts as text, so that a short one costs few allocations. When
 // it reaches kChoiceRows cells it becomes a dictionary if, read in order,
 // they never bring more than kSmallDictionary distinct values that are also
-// more than half the cells read; a dictionary turns back to text by the same
-// rule as it grows. Every cell reads back exactly as it was added, whatever
-// the encoding.
+// more than half the cells read, and otherwise integers or reals where every
+// cell is one. A dictionary that outgrows its use by the same rule turns to
+// integers, reals or text, as its cells allow; a cell that does not fit an
+// integer column turns it to reals (where every cell fits) or text, one that
+// does not fit a real column turns it to text. Every cell reads back exactly
+// as it was added, whatever the encoding.
+//
+// A cell may be NULL: a bit in a validity bitmap, which is allocated with
+// the first NULL and covers the rows up to the last NULL set, so that a
+// column without NULL pays nothing for it. A NULL cell holds the empty text
+// (a zero in a numeric column) beneath its bit and reads as the empty text.
+//
+// A numeric cell has no bytes of its own: reading one as text (operator[])
+// fills a text copy of the column, kept beside it until the column changes
+// other than by appending (appended cells are added to the copy when next
+// read). Loops over numeric columns read the numbers instead.
 //
 // Columns gathered from one another share their dictionary (copy on write),
 // so that appending a cell of a column of the same dictionary copies its
@@ -22,6 +39,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +47,7 @@
 
 namespace minidb {
 
-enum class CellEncoding { kText, kDictionary };
+enum class CellEncoding { kText, kDictionary, kInteger, kReal };
 
 // The distinct values of a dictionary-coded column and a hash table that
 // finds a value's code.
@@ -50,30 +68,61 @@ class ColumnCells {
   static constexpr std::size_t kSmallDictionary = 256;
   // The length at which a text column looks at its content.
   static constexpr std::size_t kChoiceRows = 1024;
+  // The bytes a real cell is taken to have as text, where its own length
+  // would cost a conversion to find.
+  static constexpr std::size_t kRealTextGuess = 10;
+
+  ColumnCells() = default;
+  ColumnCells(const ColumnCells& other);
+  ColumnCells& operator=(const ColumnCells& other);
+  ColumnCells(ColumnCells&&) noexcept = default;
+  ColumnCells& operator=(ColumnCells&&) noexcept = default;
+  ~ColumnCells();
 
   CellEncoding encoding() const noexcept { return kind; }
+  bool isNumeric() const noexcept {
+    return kind == CellEncoding::kInteger || kind == CellEncoding::kReal;
+  }
   std::size_t size() const noexcept { return kind == CellEncoding::kText ? text.size() : rows; }
   bool empty() const noexcept { return size() == 0; }
-  // The bytes of all cells together, as text.
+  // The bytes of all cells together, as text (for reals, a guess).
   std::size_t byteCount() const noexcept {
-    return kind == CellEncoding::kText ? text.byteCount() : cellBytes;
+    if (kind == CellEncoding::kText) return text.byteCount();
+    return kind == CellEncoding::kReal ? rows * kRealTextGuess : cellBytes;
   }
 
   // Cell `row`, which must be below size(); valid until the column changes.
-  std::string_view operator[](std::size_t row) const noexcept {
-    return kind == CellEncoding::kText ? text[row] : dictionary->values[codeAt(row)];
+  // A numeric column's cell views its text copy, filled when missing.
+  std::string_view operator[](std::size_t row) const {
+    if (kind == CellEncoding::kText) return text[row];
+    if (kind == CellEncoding::kDictionary) return dictionary->values[codeAt(row)];
+    return numericText(row);
   }
   // What reading cell `row` touches first, for asking the processor early.
   const void* startOf(std::size_t row) const noexcept {
-    return kind == CellEncoding::kText ? static_cast<const void*>(text.startOf(row))
-                                       : static_cast<const void*>(codes.data() + row * width);
+    if (kind == CellEncoding::kText) return text.startOf(row);
+    if (kind == CellEncoding::kDictionary) return codes.data() + row * width;
+    return numbers.data() + row;
   }
   // What must be read to find cell `row`: its offsets or its code. Asked for
   // early, it makes startOf(row) cheap to compute.
   const void* locatorOf(std::size_t row) const noexcept {
-    return kind == CellEncoding::kText ? text.offsetsOf(row)
-                                       : static_cast<const void*>(codes.data() + row * width);
+    return kind == CellEncoding::kText ? text.offsetsOf(row) : startOf(row);
   }
+
+  // Whether cell `row` is NULL; false beyond the cells.
+  bool isNull(std::size_t row) const noexcept {
+    const std::size_t word = row / 64;
+    return word < nullBits.size() && ((nullBits[word] >> (row % 64)) & 1U) != 0;
+  }
+  // Whether any cell may be NULL (false: none is).
+  bool mayHoldNull() const noexcept { return !nullBits.empty(); }
+
+  // An integer column's cells, a real column's cells; row `row` must be
+  // below size(). A NULL cell holds 0.
+  std::int64_t integerAt(std::size_t row) const noexcept { return numbers[row]; }
+  double realAt(std::size_t row) const noexcept;
+  const std::int64_t* integers() const noexcept { return numbers.data(); }
   // Whether `cell` views bytes this column holds.
   bool holds(std::string_view cell) const noexcept;
 
@@ -121,6 +170,7 @@ class ColumnCells {
   void reserveMore(std::size_t added, std::size_t bytes);
 
   void push(std::string_view cell);
+  void pushNull();
   void pushRepeated(std::string_view cell, std::size_t count);
   void pushEmpty(std::size_t count);
   // Appends cells `begin` .. `end` - 1 of `source`, which is not this
@@ -128,12 +178,21 @@ class ColumnCells {
   void pushRange(const ColumnCells& source, std::size_t begin, std::size_t end);
   // Appends cell `row` of `source`, which is not this column.
   void pushFrom(const ColumnCells& source, std::size_t row) {
-    if (sharesDictionaryWith(source)) {
+    if (source.isNull(row)) {
+      pushNull();
+    } else if (sharesDictionaryWith(source)) {
       pushCode(source.codeAt(row), source[row].size());
+    } else if (kind == source.kind && isNumeric()) {
+      pushNumber(source.numbers[row], source.textLength(row));
+    } else if (source.isNumeric()) {
+      pushNumericFrom(source, row);
     } else {
       push(source[row]);
     }
   }
+  // Appends `count` copies of cell `row` of `source`, which is not this
+  // column.
+  void pushFromRepeated(const ColumnCells& source, std::size_t row, std::size_t count);
   // A new column, without cells or room made, takes the encoding of
   // `source` (and its dictionary), which the cells it is about to gather
   // from `source` call for.
@@ -142,6 +201,8 @@ class ColumnCells {
   // Replaces the cells at `rows`, increasing and below size(), with `cell`,
   // which this column does not hold.
   void setRows(const std::vector<int>& rows, std::string_view cell);
+  // Makes the cells at `rows`, increasing and below size(), NULL.
+  void setNullRows(const std::vector<int>& rows);
   // A copy with the cells at `rows` replaced so: setRows without copying
   // what it would rewrite anyway.
   ColumnCells withRowsSet(const std::vector<int>& rows, std::string_view cell) const;
@@ -167,6 +228,39 @@ class ColumnCells {
     pushWideCode(code, length);
   }
   void pushWideCode(std::uint32_t code, std::size_t length);
+  void pushNumber(std::int64_t number, std::size_t length) {
+    numbers.push_back(number);
+    ++rows;
+    cellBytes += length;
+  }
+  // pushFrom for a numeric source of another encoding: the cell's text is
+  // made without filling the source's text copy.
+  void pushNumericFrom(const ColumnCells& source, std::size_t row);
+  // `cell`, which fits this numeric column, as its number.
+  std::int64_t numberOf(std::string_view cell) const;
+  // Appends `cell` to a numeric column, which it fits, as a number.
+  void pushNumeric(std::string_view cell);
+  // Whether `cell` fits this numeric column's encoding.
+  bool fitsNumbers(std::string_view cell) const;
+  // The length of numeric cell `row` as text (for a real, a guess).
+  std::size_t textLength(std::size_t row) const;
+  // The text of numeric cell `row`, which is not NULL.
+  std::string numberText(std::size_t row) const;
+  // Appends the empty text a NULL cell holds, for pushNull.
+  void pushPlaceholder();
+  // The text of numeric cell `row`, read from the text copy.
+  std::string_view numericText(std::size_t row) const;
+  // The encoding, other than a dictionary, that every cell and `extra`
+  // (unless null) fit.
+  CellEncoding plainEncodingFor(const std::string_view* extra) const;
+  // Rewrites the cells into `target`, which every cell fits; the NULL bits
+  // stay.
+  void convertTo(CellEncoding target);
+  void markNull(std::size_t row);
+  void clearNullBits(const std::vector<int>& rows) noexcept;
+  // Compacts the NULL bits as removeRows removes `rows`.
+  void removeNullBits(const std::vector<int>& rows) noexcept;
+  void dropTextCopy() noexcept;
   void writeCode(std::size_t row, std::uint32_t code) noexcept;
   // Whether a dictionary of `distinct` values over `count` cells is still
   // worth keeping.
@@ -181,7 +275,11 @@ class ColumnCells {
   // The dictionary, of this column alone, with room for `added` more values
   // of `bytes` bytes.
   Dictionary& ownDictionary(std::size_t added, std::size_t bytes);
-  void turnToText();
+  // A dictionary that outgrows its use: integers, reals or text, as its
+  // cells and `extra` (unless null) allow.
+  void turnToPlain(const std::string_view* extra);
+  // setRows, with the NULL bits and the text copy left to it.
+  void setCellRows(const std::vector<int>& targets, std::string_view cell);
   // Whether every cell at `targets` has the length of `cell`.
   bool sameLengths(const std::vector<int>& targets, std::string_view cell) const;
   // The text cells with those at `targets` replaced by `cell`.
@@ -203,8 +301,15 @@ class ColumnCells {
   std::shared_ptr<Dictionary> dictionary;
   std::vector<std::uint8_t> codes;
   unsigned width = 1;
+  // Integers and reals: the numbers (a real's bits).
+  std::vector<std::int64_t> numbers;
+  // Dictionary and numbers: the number of cells and their bytes as text.
   std::size_t rows = 0;
   std::size_t cellBytes = 0;
+  // Bit r % 64 of word r / 64 set: cell r is NULL. Empty until a NULL.
+  std::vector<std::uint64_t> nullBits;
+  // A numeric column's text copy, or null; never copied with the column.
+  mutable std::unique_ptr<TextCells> textCopy;
 };
 
 }  // namespace minidb

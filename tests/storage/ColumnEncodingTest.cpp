@@ -1,59 +1,119 @@
 // Every encoding a column may take, through the whole interface of Attribute
 // and Relation: each step is run on the attribute and on a plain vector of
-// strings, and the two must agree after it. The contents are chosen to reach
-// each encoding and to cross from one to another halfway.
+// optional strings (nothing for a NULL), and the two must agree after it.
+// The contents are chosen to reach each encoding and to cross from one to
+// another halfway.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "storage/Attribute.h"
 #include "storage/Relation.h"
 #include "support/CapturedOutput.h"
+#include "types/Real.h"
 
 namespace minidb {
 namespace {
 
-using Cells = std::vector<std::string>;
+using Cell = std::optional<std::string>;
+using Cells = std::vector<Cell>;
 
-// A column's content: the value of the i-th cell added.
+// A column's content: the value of the i-th cell added (nothing: NULL), and
+// the encoding its first 1000 cells call for.
 struct Content {
   const char* name;
-  std::function<std::string(std::uint64_t)> value;
+  std::function<Cell(std::uint64_t)> value;
+  CellEncoding encoding;
 };
 
 std::uint64_t scramble(std::uint64_t i) { return (i * 2654435761U) % 1000003U; }
 
+std::string integer(std::uint64_t i) {
+  return std::to_string(static_cast<long long>(scramble(i)) - 500000);
+}
+
 const Content kContents[] = {
-    {"few words", [](std::uint64_t i) { return "w" + std::to_string(scramble(i) % 7); }},
+    {"few words", [](std::uint64_t i) { return "w" + std::to_string(scramble(i) % 7); },
+     CellEncoding::kDictionary},
     {"hundreds of words",
-     [](std::uint64_t i) { return "word_" + std::to_string(scramble(i) % 700); }},
-    {"distinct texts", [](std::uint64_t i) { return "t" + std::to_string(scramble(i)) + "_x"; }},
+     [](std::uint64_t i) { return "word_" + std::to_string(scramble(i) % 700); },
+     CellEncoding::kText},
+    {"distinct texts", [](std::uint64_t i) { return "t" + std::to_string(scramble(i)) + "_x"; },
+     CellEncoding::kText},
     {"empty and repeated",
-     [](std::uint64_t i) { return i % 3 == 0 ? std::string() : std::string(i % 5, 'a'); }},
+     [](std::uint64_t i) { return i % 3 == 0 ? std::string() : std::string(i % 5, 'a'); },
+     CellEncoding::kDictionary},
     // Few values at first, then only new ones: the dictionary outgrows its use.
     {"words, then distinct texts",
      [](std::uint64_t i) {
        return i < 600 ? "w" + std::to_string(i % 5) : "late" + std::to_string(i);
-     }},
+     },
+     CellEncoding::kDictionary},
+    {"integers", [](std::uint64_t i) -> Cell { return integer(i); }, CellEncoding::kInteger},
+    {"integers and NULLs", [](std::uint64_t i) { return i % 4 == 1 ? Cell() : integer(i); },
+     CellEncoding::kInteger},
+    // The 1100th cell is no integer in canonical form: the column turns to text.
+    {"integers, then a text", [](std::uint64_t i) -> Cell { return i == 1100 ? "+7" : integer(i); },
+     CellEncoding::kInteger},
+    {"reals", [](std::uint64_t i) -> Cell { return std::to_string(scramble(i)) + ".25"; },
+     CellEncoding::kReal},
+    // Integers first, then reals: the integers become reals halfway.
+    {"integers, then reals",
+     [](std::uint64_t i) -> Cell {
+       return i < 1200 ? integer(i) : realText(-static_cast<double>(scramble(i)) / 1024);
+     },
+     CellEncoding::kInteger},
+    {"reals and NULLs",
+     [](std::uint64_t i) {
+       return i % 3 == 0 ? Cell() : realText((static_cast<double>(i) + 0.5) * 1e25);
+     },
+     CellEncoding::kReal},
+    {"words and NULLs",
+     [](std::uint64_t i) { return i % 5 < 2 ? Cell() : "w" + std::to_string(i % 3); },
+     CellEncoding::kDictionary},
+    {"texts and NULLs",
+     [](std::uint64_t i) { return i % 2 == 0 ? Cell() : "t" + std::to_string(scramble(i)); },
+     CellEncoding::kText},
 };
+
+std::vector<std::string> texts(const Cells& cells) {
+  std::vector<std::string> result;
+  for (const Cell& cell : cells) result.push_back(cell.value_or(""));
+  return result;
+}
+
+void add(Attribute& attribute, Cells& model, const Cell& cell) {
+  if (cell) {
+    attribute.addCell(*cell);
+  } else {
+    attribute.addNull();
+  }
+  model.push_back(cell);
+}
 
 void expectSame(const Attribute& attribute, const Cells& model, const std::string& step) {
   ASSERT_EQ(attribute.getSize(), static_cast<int>(model.size())) << step;
-  ASSERT_EQ(attribute.getValues(), model) << step;
+  ASSERT_EQ(attribute.getValues(), texts(model)) << step;
+  for (std::size_t row = 0; row < model.size(); ++row) {
+    ASSERT_EQ(attribute.isNull(static_cast<int>(row)), !model[row]) << step << " row " << row;
+  }
   for (std::size_t row = 0; row < model.size(); row += 1 + model.size() / 7) {
-    ASSERT_EQ(attribute.cellView(static_cast<int>(row)), model[row]) << step;
-    ASSERT_EQ(attribute[static_cast<int>(row)], model[row]) << step;
+    ASSERT_EQ(attribute.cellView(static_cast<int>(row)), model[row].value_or("")) << step;
+    ASSERT_EQ(attribute[static_cast<int>(row)], model[row].value_or("")) << step;
   }
   ASSERT_EQ(attribute[-1], "") << step;
   ASSERT_EQ(attribute.cellView(static_cast<int>(model.size())), "") << step;
+  ASSERT_FALSE(attribute.isNull(-1)) << step;
+  ASSERT_FALSE(attribute.isNull(static_cast<int>(model.size()))) << step;
 }
 
 std::string displayed(const Cells& cells) {
   std::string text = "-------------\nc\nT\n\n";
-  for (const std::string& cell : cells) text += cell + "\n";
+  for (const Cell& cell : cells) text += cell.value_or("") + "\n";
   return text + "-------------\n";
 }
 
@@ -64,28 +124,36 @@ TEST(ColumnEncoding, EveryStepAgreesWithAPlainVector) {
     const auto value = [&] { return content.value(next++); };
     Attribute attribute("c", "T", false);
     Cells model;
-    for (int i = 0; i < 1000; ++i) {
-      const std::string cell = value();
-      attribute.addCell(cell);
-      model.push_back(cell);
-    }
+    for (int i = 0; i < 1100; ++i) add(attribute, model, value());
+    EXPECT_EQ(attribute.columnCells().encoding(), content.encoding);
     expectSame(attribute, model, "addCell");
 
     // A copy changed on either side leaves the other as it was.
     Attribute copy = attribute;
     Cells copyModel = model;
-    copy.setCell(3, value());
+    copy.setCell(3, value().value_or("x"));
     copyModel[3] = copy[3];
+    copy.setNull(6);
+    copyModel[6].reset();
     attribute.removeCell(0);
     model.erase(model.begin());
     expectSame(copy, copyModel, "copy after setCell");
     expectSame(attribute, model, "source after removeCell");
+    Attribute other = copy;
+    other.setNulls({0, 2, 2, 1, -1, 5000});
+    expectSame(copy, copyModel, "copy after its copy's setNulls");
 
-    const std::string repeated = value();
+    const std::string repeated = value().value_or("r");
     attribute.addRepeatedCell(repeated, 4);
     model.insert(model.end(), 4, repeated);
     attribute.addRepeatedCell(attribute.cellView(1), 2);
-    model.insert(model.end(), 2, model[1]);
+    model.insert(model.end(), 2, model[1].value_or(""));
+    attribute.addRepeatedCell(copy, 6, 3);
+    attribute.addRepeatedCell(copy, 4, 2);
+    attribute.addRepeatedCell(copy, 5000, 1);
+    model.insert(model.end(), 3, copyModel[6]);
+    model.insert(model.end(), 2, copyModel[4]);
+    model.push_back("");
     expectSame(attribute, model, "addRepeatedCell");
 
     attribute.addCells(copy, 5);
@@ -98,28 +166,28 @@ TEST(ColumnEncoding, EveryStepAgreesWithAPlainVector) {
     const std::vector<int> rows = {7, 2, 2, -1, 5000, 40, 999};
     attribute.addCells(copy, rows);
     for (int row : rows) {
-      model.push_back(row >= 0 && row < static_cast<int>(copyModel.size()) ? copyModel[row] : "");
+      model.push_back(row >= 0 && row < static_cast<int>(copyModel.size()) ? copyModel[row]
+                                                                           : Cell(""));
     }
     expectSame(attribute, model, "addCells at rows");
 
-    const std::string set = value();
+    const std::string set = value().value_or("s");
     const std::vector<int> targets = {1, 4, 9, 9, 3, 500, -2, 100000};
     attribute.setCells(targets, set);
     for (int row : {1, 4, 9, 500}) model[static_cast<std::size_t>(row)] = set;
     attribute.setCell(2, attribute[7]);
-    model[2] = model[7];
+    model[2] = model[7].value_or("");
     attribute.setCell(-1, "never");
+    attribute.setNulls({10, 12, 11, 700, -3});
+    for (int row : {10, 12, 700}) model[static_cast<std::size_t>(row)].reset();
+    attribute.setNull(static_cast<int>(model.size()));
     expectSame(attribute, model, "setCells");
 
     attribute.removeCells({0, 5, 5, 3, 8, 600, 100000});
     for (int row : {600, 8, 5, 0}) model.erase(model.begin() + row);
     expectSame(attribute, model, "removeCells");
 
-    for (int i = 0; i < 500; ++i) {
-      const std::string cell = value();
-      attribute.addCell(cell);
-      model.push_back(cell);
-    }
+    for (int i = 0; i < 500; ++i) add(attribute, model, value());
     expectSame(attribute, model, "addCell after the changes");
     expectSame(copy, copyModel, "the copy throughout");
 
@@ -131,6 +199,8 @@ TEST(ColumnEncoding, EveryStepAgreesWithAPlainVector) {
     expectSame(attribute, {}, "clearAllValues");
     attribute.addCell("again");
     expectSame(attribute, {"again"}, "addCell after clearAllValues");
+    attribute.addNull();
+    expectSame(attribute, {"again", std::nullopt}, "addNull after clearAllValues");
   }
 }
 
@@ -164,15 +234,16 @@ TEST(ColumnEncoding, RelationsAgreeWithTuplesOfStrings) {
   for (const Content& content : kContents) {
     SCOPED_TRACE(content.name);
     Relation relation("r", {Attribute("a", "T", false), Attribute("b", "T", true)});
-    std::vector<Cells> model;
+    std::vector<std::vector<std::string>> model;
     for (std::uint64_t i = 0; i < 800; ++i) {
-      const Cells tuple = {content.value(i), content.value(i * 3 + 1)};
+      const std::vector<std::string> tuple = {content.value(i).value_or(""),
+                                              content.value(i * 3 + 1).value_or("")};
       relation.insertTuple(tuple);
       model.push_back(tuple);
     }
     Relation copy = relation;
     relation.insertFromRelation(copy);
-    const std::vector<Cells> copied = model;
+    const std::vector<std::vector<std::string>> copied = model;
     model.insert(model.end(), copied.begin(), copied.end());
     relation.removeTuple(5);
     model.erase(model.begin() + 5);
@@ -183,7 +254,7 @@ TEST(ColumnEncoding, RelationsAgreeWithTuplesOfStrings) {
     }
     EXPECT_EQ(copy.getTupleCount(), 799);
     EXPECT_EQ(copy.getTuple(0), model[1]);
-    EXPECT_EQ(relation.getTuple(relation.getTupleCount()), Cells{});
+    EXPECT_EQ(relation.getTuple(relation.getTupleCount()), std::vector<std::string>{});
   }
 }
 

@@ -1,0 +1,61 @@
+// A column as the hashed indexes read it: the hash of each cell and the
+// comparison of cells, in whatever encoding the column holds them. Equal
+// texts hash alike in every encoding (an integer in canonical form hashes as
+// its number, whether stored as a number or as text), so that columns of
+// different encodings can be matched against each other; an integer column
+// is hashed and compared as numbers, and a dictionary column hashes each of
+// its values once and compares codes against a column of its dictionary.
+//
+// A NULL cell has a hash of its own and equals only another NULL here; the
+// callers that never match a NULL (the natural join, `equality`) leave such
+// rows out. Rows beyond the column's cells read as the empty text, as
+// everywhere in the algebra (engine/TupleRows.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "storage/Attribute.h"
+
+namespace minidb {
+
+// The hash of a cell whose text is `cell`, which is not NULL.
+std::uint64_t textHash(std::string_view cell);
+
+// Room for the text of an integer cell.
+struct CellDigits {
+  char bytes[24];
+};
+
+class KeyColumn {
+ public:
+  // Reads `column`, which must outlive this and stay unchanged. With
+  // `manyRows`, a dictionary column's values are hashed up front, once each,
+  // for a loop over many rows; without, each hash is found when asked for.
+  KeyColumn(const Attribute& column, bool manyRows);
+
+  bool isNull(int row) const { return cells->isNull(static_cast<std::size_t>(row)); }
+  // The hash of cell `row`.
+  std::uint64_t hashAt(int row) const;
+  // The text of cell `row` (empty for a NULL), in `digits` for an integer.
+  std::string_view textAt(int row, CellDigits& digits) const;
+  // Whether cell `row` and cell `otherRow` of `other` are equal: both NULL,
+  // or neither and of equal text.
+  bool sameCell(int row, const KeyColumn& other, int otherRow) const;
+  // Whether cell `row` is not NULL and its text is `text`.
+  bool holdsText(int row, std::string_view text) const;
+
+ private:
+  bool present(int row) const { return row >= 0 && static_cast<std::size_t>(row) < cells->size(); }
+
+  const ColumnCells* cells;
+  // For a dictionary column read over many rows: the hash of each code.
+  std::vector<std::uint64_t> codeHashes;
+};
+
+// `columns`, read as key columns.
+std::vector<KeyColumn> keyColumnsOf(const std::vector<const Attribute*>& columns, bool manyRows);
+
+}  // namespace minidb
