@@ -8,15 +8,20 @@
 // - order_limit/N: `LIMIT ( 10 ) ORDER ( v DESC ) t`, beside ORDER BY v DESC
 //   LIMIT 10; order/N: `ORDER ( v ) t`, every tuple sorted.
 // - left_join/N, semijoin/N, antijoin/N: the join benchmark's relations a
-//   (k, x) and b (k, y), beside LEFT JOIN, EXISTS and NOT EXISTS.
+//   (k, x) and b (k, y), beside LEFT JOIN (for which SQLite builds an
+//   automatic index on b.k), IN and NOT IN (a list of b.k it builds once).
+//   SQLite builds no index for a correlated EXISTS: it scans b for every
+//   tuple of a, which at these sizes does not finish.
 // - divide/N: r (student, course) of about N tuples, N / 10 students of whom
-//   half take all 10 courses of s and the others 9, beside the faster of
-//   the double NOT EXISTS and GROUP BY ... HAVING COUNT.
+//   half take all 10 courses of s and the others 9, beside GROUP BY ...
+//   HAVING COUNT; the double NOT EXISTS scans r for every pair of a tuple of
+//   r and a course, and does not finish either.
 // - select_product_join/N: `SELECT ( k kb = ) ( a PRODUCT RENAME ( kb , y )
 //   b )`, beside the natural join of the same relations (rename_join/N,
 //   minidb's own yardstick) and SQLite's WHERE a.k = b.k.
 //
-// Each side checks its result's tuple count against the other's.
+// Each side checks its result's tuple count against the other's. The
+// smallest size of each case is there for the smoke test.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -244,46 +249,48 @@ const std::vector<Question>& questions() {
        "group_100",
        "SHOW GROUP ( g ) ( COUNT AS n , SUM v AS s ) t ;",
        {"SELECT g, COUNT(*), SUM(v) FROM t GROUP BY g"},
-       {1'000'000}},
+       {1'000, 1'000'000}},
       {"group_100000",
        "group_100000",
        "SHOW GROUP ( g ) ( COUNT AS n , SUM v AS s ) t ;",
        {"SELECT g, COUNT(*), SUM(v) FROM t GROUP BY g"},
-       {1'000'000}},
+       {1'000, 1'000'000}},
       {"order_limit",
        "order",
        "SHOW LIMIT ( 10 ) ORDER ( v DESC ) t ;",
        {"SELECT * FROM t ORDER BY v DESC LIMIT 10"},
-       {1'000'000}},
-      {"order", "order", "SHOW ORDER ( v ) t ;", {"SELECT * FROM t ORDER BY v"}, {1'000'000}},
+       {1'000, 1'000'000}},
+      {"order",
+       "order",
+       "SHOW ORDER ( v ) t ;",
+       {"SELECT * FROM t ORDER BY v"},
+       {1'000, 1'000'000}},
       {"left_join",
        "join",
        "SHOW a LEFT JOIN b ;",
        {"SELECT a.k, a.x, b.y FROM a LEFT JOIN b ON a.k = b.k"},
-       {1'000'000}},
+       {1'000, 1'000'000}},
       {"semijoin",
        "join",
        "SHOW a SEMIJOIN b ;",
-       {"SELECT * FROM a WHERE EXISTS (SELECT 1 FROM b WHERE b.k = a.k)"},
-       {1'000'000}},
+       {"SELECT * FROM a WHERE k IN (SELECT k FROM b)"},
+       {1'000, 1'000'000}},
       {"antijoin",
        "join",
        "SHOW a ANTIJOIN b ;",
-       {"SELECT * FROM a WHERE NOT EXISTS (SELECT 1 FROM b WHERE b.k = a.k)"},
-       {1'000'000}},
+       {"SELECT * FROM a WHERE k NOT IN (SELECT k FROM b)"},
+       {1'000, 1'000'000}},
       {"divide",
        "divide",
        "SHOW r DIVIDE s ;",
-       {"SELECT DISTINCT student FROM r AS x WHERE NOT EXISTS (SELECT 1 FROM s WHERE NOT EXISTS "
-        "(SELECT 1 FROM r AS y WHERE y.student = x.student AND y.course = s.course))",
-        "SELECT student FROM r WHERE course IN (SELECT course FROM s) GROUP BY student "
+       {"SELECT student FROM r WHERE course IN (SELECT course FROM s) GROUP BY student "
         "HAVING COUNT(DISTINCT course) = (SELECT COUNT(*) FROM s)"},
-       {100'000}},
+       {1'000, 100'000}},
       {"select_product_join",
        "join",
        "SHOW SELECT ( k kb = ) ( a PRODUCT RENAME ( kb , y ) b ) ;",
        {"SELECT * FROM a, b WHERE a.k = b.k"},
-       {100'000}},
+       {1'000, 100'000}},
   };
   return all;
 }

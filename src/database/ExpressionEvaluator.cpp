@@ -69,6 +69,10 @@ Attribute integralForm(const Attribute& column, int rows) {
   Attribute key(column.getName(), column.getType(), false);
   for (int row = 0; row < rows; ++row) {
     checkInterruptEvery(static_cast<std::size_t>(row));
+    if (column.isNull(row)) {
+      key.addNull();
+      continue;
+    }
     const std::string_view cell = cellAt(column, row);
     const double value = realOf(cell);
     if (value == std::trunc(value) && value >= -9223372036854775808.0 &&

@@ -31,13 +31,11 @@ inline double realOf(std::string_view cell) {
 }
 
 // Whether cell `row` of `column` is missing (NULL).
-inline bool isMissing(const Attribute& column, int row) {
-  (void)column;
-  (void)row;
-  return false;
-}
+inline bool isMissing(const Attribute& column, int row) { return column.isNull(row); }
 
 // Appends `count` missing cells to `column`.
-inline void appendMissing(Attribute& column, int count) { column.addRepeatedCell({}, count); }
+inline void appendMissing(Attribute& column, int count) {
+  for (int k = 0; k < count; ++k) column.addNull();
+}
 
 }  // namespace minidb

@@ -204,7 +204,8 @@ std::vector<int> GroupIndex::firstMatchOfEachRow(const std::vector<const Attribu
                                                  int rows) const {
   std::vector<int> firstMatch(static_cast<std::size_t>(rows > 0 ? rows : 0), -1);
   if (probe.size() != columns.size()) return firstMatch;
-  const std::vector<std::uint64_t> probeHashes = hashRows(probe, rows);
+  const std::vector<KeyColumn> probeKeys = keyColumnsOf(probe, true);
+  const std::vector<std::uint64_t> probeHashes = hashRows(probeKeys, rows);
   for (std::size_t row = 0; row < probeHashes.size(); ++row) {
     checkInterruptEvery(row);
     if (row + kSlotLookAhead < probeHashes.size()) {
@@ -216,7 +217,7 @@ std::vector<int> GroupIndex::firstMatchOfEachRow(const std::vector<const Attribu
     const int probeRow = static_cast<int>(row);
     const std::uint64_t hash = probeHashes[row];
     firstMatch[row] =
-        slots[find(probe, probeRow, hash, fingerprintOf(probe, probeRow, hash))].first;
+        slots[find(probeKeys, probeRow, hash, fingerprintOf(probeKeys, probeRow, hash))].first;
   }
   return firstMatch;
 }

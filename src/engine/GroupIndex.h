@@ -40,7 +40,7 @@ class GroupIndex {
 
   // For each row 0 .. rows - 1 of `probe` (probe column k standing for key
   // column k), the first indexed row equal to it on the key, or -1 when
-  // there is none.
+  // there is none. Here a NULL equals a NULL, as in whole tuples.
   std::vector<int> firstMatchOfEachRow(const std::vector<const Attribute*>& probe, int rows) const;
 
   // Every pair of a row of `probe` and an indexed row equal to it on the key:

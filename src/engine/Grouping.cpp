@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/CellHash.h"
+#include "engine/KeyColumn.h"
 #include "engine/TupleRows.h"
 #include "types/Interruption.h"
 #include "types/Real.h"
@@ -57,22 +58,28 @@ std::uint64_t packedCell(std::string_view cell) {
 
 // Any other key groups by hashing its cells in place, in one pass over the
 // rows that gives each row its group as it goes: a group is found through
-// its fingerprint and, for a long key, its first row's cells.
-Groups groupsByHash(const std::vector<const Attribute*>& columns, int rows) {
+// its fingerprint and, for a long key, its first row's cells. A NULL is a
+// value of its own, equal to NULL only.
+Groups groupsByHash(const std::vector<const Attribute*>& attributes, int rows) {
+  const std::vector<KeyColumn> columns = keyColumnsOf(attributes, true);
   const auto count = static_cast<std::size_t>(rows);
   std::vector<std::uint64_t> hashes(count, 0);
   std::vector<std::uint64_t> fingerprints(count, 0);
-  for (const Attribute* column : columns) {
+  CellDigits digits;
+  for (const KeyColumn& column : columns) {
     for (std::size_t row = 0; row < count; ++row) {
       checkInterruptEvery(row);
-      const std::string_view cell = cellAt(*column, static_cast<int>(row));
-      if (columns.size() == 1 && cell.size() <= kShortKeyBytes) {
-        fingerprints[row] = packedCell(cell);
-        hashes[row] = mixCellHash(0, fingerprints[row]);
-      } else {
-        hashes[row] = mixCell(hashes[row], cell);
-        fingerprints[row] = hashes[row] | kLongKey;
+      const int at = static_cast<int>(row);
+      if (columns.size() == 1 && !column.isNull(at)) {
+        const std::string_view cell = column.textAt(at, digits);
+        if (cell.size() <= kShortKeyBytes) {
+          fingerprints[row] = packedCell(cell);
+          hashes[row] = mixCellHash(0, fingerprints[row]);
+          continue;
+        }
       }
+      hashes[row] = mixCellHash(hashes[row], column.hashAt(at));
+      fingerprints[row] = hashes[row] | kLongKey;
     }
   }
   struct Slot {
@@ -84,8 +91,8 @@ Groups groupsByHash(const std::vector<const Attribute*>& columns, int rows) {
   Groups groups;
   groups.groupOf.resize(count);
   auto sameKey = [&](int first, int row) {
-    for (const Attribute* column : columns) {
-      if (cellAt(*column, first) != cellAt(*column, row)) return false;
+    for (const KeyColumn& column : columns) {
+      if (!column.sameCell(first, column, row)) return false;
     }
     return true;
   };
@@ -142,7 +149,7 @@ Groups groupsOf(const Relation& relation, const std::vector<int>& groupColumns) 
   }
   if (groupColumns.size() == 1) {
     const ColumnCells& cells = attributes[static_cast<std::size_t>(groupColumns[0])].columnCells();
-    if (cells.encoding() == CellEncoding::kDictionary &&
+    if (cells.encoding() == CellEncoding::kDictionary && !cells.mayHoldNull() &&
         cells.size() == static_cast<std::size_t>(rows)) {
       return groupsByCode(cells, rows);
     }
@@ -158,8 +165,21 @@ Groups groupsOf(const Relation& relation, const std::vector<int>& groupColumns) 
 template <typename Number, typename Read, typename Visit>
 void forEachNumber(const Attribute& column, int rows, Read read, Visit visit) {
   const ColumnCells& cells = column.columnCells();
-  if (cells.encoding() == CellEncoding::kDictionary &&
-      cells.size() == static_cast<std::size_t>(rows)) {
+  const bool whole = cells.size() == static_cast<std::size_t>(rows);
+  // Numbers held as numbers are read as they are.
+  if (whole &&
+      (cells.encoding() == CellEncoding::kInteger || cells.encoding() == CellEncoding::kReal)) {
+    const bool integers = cells.encoding() == CellEncoding::kInteger;
+    for (int row = 0; row < rows; ++row) {
+      checkInterruptEvery(static_cast<std::size_t>(row));
+      if (isMissing(column, row)) continue;
+      const auto at = static_cast<std::size_t>(row);
+      visit(row, integers ? static_cast<Number>(cells.integerAt(at))
+                          : static_cast<Number>(cells.realAt(at)));
+    }
+    return;
+  }
+  if (whole && cells.encoding() == CellEncoding::kDictionary) {
     std::vector<Number> valueOfCode(cells.values().size());
     for (std::size_t code = 0; code < valueOfCode.size(); ++code) {
       valueOfCode[code] = read(cells.values().values[code]);

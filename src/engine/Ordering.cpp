@@ -28,16 +28,19 @@ class KeyColumn {
     if (spec.kind == CellKind::kInteger) {
       form = Form::kInteger;
       integers.resize(count);
+      const bool held = cells.encoding() == CellEncoding::kInteger && cells.size() == count;
       for (std::size_t row = 0; row < count; ++row) {
         checkInterruptEvery(row);
-        integers[row] = integerOf(cellAt(column, static_cast<int>(row)));
+        integers[row] =
+            held ? cells.integerAt(row) : integerOf(cellAt(column, static_cast<int>(row)));
       }
     } else if (spec.kind == CellKind::kReal) {
       form = Form::kReal;
       reals.resize(count);
+      const bool held = cells.encoding() == CellEncoding::kReal && cells.size() == count;
       for (std::size_t row = 0; row < count; ++row) {
         checkInterruptEvery(row);
-        reals[row] = realOf(cellAt(column, static_cast<int>(row)));
+        reals[row] = held ? cells.realAt(row) : realOf(cellAt(column, static_cast<int>(row)));
       }
     } else if (cells.encoding() == CellEncoding::kDictionary && cells.size() == count) {
       form = Form::kRank;
