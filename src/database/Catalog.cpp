@@ -115,7 +115,7 @@ std::optional<ValueType> attributeType(const Attribute& attribute, std::string& 
   const std::optional<ValueType> type = readTypeText(attribute.getType());
   if (!type) {
     error = quoted(attribute.getType()) + " is not a type (attribute " + attribute.getName() +
-            "): the types are INTEGER and VARCHAR(n)";
+            "): the types are INTEGER, REAL and VARCHAR(n)";
   }
   return type;
 }

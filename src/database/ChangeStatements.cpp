@@ -15,10 +15,11 @@ namespace minidb {
 
 namespace {
 
-// The rows of `relation` that `condition` (a WHERE list, empty for none)
-// selects; nothing, with `error` set, for a condition that does not bind.
-std::optional<std::vector<int>> selectedRows(const std::vector<Comparison>& condition,
-                                             const Relation& relation, std::string& error) {
+// The rows of `relation` that `condition` (a WHERE clause, kAlways for
+// none) selects; nothing, with `error` set, for a condition that does not
+// bind.
+std::optional<std::vector<int>> selectedRows(const Condition& condition, const Relation& relation,
+                                             std::string& error) {
   const std::optional<RowCondition> bound = RowCondition::bind(condition, relation, error);
   if (!bound) return std::nullopt;
   return bound->matchingRows(relation);

@@ -81,7 +81,7 @@ class Database {
   std::string schema(const std::string& name) const;
 
   // Enters `relation`, under its own name, into the catalog as a new
-  // relation. Its attributes' types must be "INTEGER" or "VARCHAR(n)" and
+  // relation. Its attributes' types must be "INTEGER", "REAL" or "VARCHAR(n)" and
   // its cells values of them; refused when the name is invalid or taken, or
   // two tuples are equal on the key. Serves the shell's .import and OPEN.
   ExecuteResult addRelation(Relation relation);

@@ -52,7 +52,7 @@ const Attribute* attributeNamed(const Relation& relation, const std::string& nam
 CellKind kindOf(const Attribute& attribute) {
   const std::optional<ValueType> type = readTypeText(attribute.getType());
   if (type && type->kind == ColumnType::kInteger) return CellKind::kInteger;
-  if (attribute.getType() == "REAL") return CellKind::kReal;
+  if (type && type->kind == ColumnType::kReal) return CellKind::kReal;
   return CellKind::kText;
 }
 
@@ -83,6 +83,36 @@ Attribute integralForm(const Attribute& column, int rows) {
     }
   }
   return key;
+}
+
+// Every operand of `condition`: the tokens that may name attributes.
+void operandsOf(const Condition& condition, std::vector<const Token*>& operands) {
+  switch (condition.kind) {
+    case Condition::Kind::kComparison:
+      operands.push_back(&condition.comparison.left);
+      operands.push_back(&condition.comparison.right);
+      break;
+    case Condition::Kind::kIsNull:
+    case Condition::Kind::kLike:
+      operands.push_back(&condition.comparison.left);
+      break;
+    case Condition::Kind::kAlways:
+      break;
+    case Condition::Kind::kNot:
+    case Condition::Kind::kAnd:
+    case Condition::Kind::kOr:
+      for (const Condition& operand : condition.operands) operandsOf(operand, operands);
+      break;
+  }
+}
+
+// The conditions whose AND `condition` is, ANDs within ANDs flattened.
+void conjunctsOf(const Condition& condition, std::vector<const Condition*>& conjuncts) {
+  if (condition.kind == Condition::Kind::kAnd) {
+    for (const Condition& operand : condition.operands) conjunctsOf(operand, conjuncts);
+  } else if (condition.kind != Condition::Kind::kAlways) {
+    conjuncts.push_back(&condition);
+  }
 }
 
 // Whether `token` is an equality operator of a condition.
@@ -227,12 +257,12 @@ class Evaluator {
 
     bool allLeft = true;
     bool allRight = true;
-    for (const Comparison& comparison : expression.condition) {
-      for (const Token* side : {&comparison.left, &comparison.right}) {
-        if (side->quoted || attributeNamed(*heading, side->text) == nullptr) continue;
-        allLeft = allLeft && attributeNamed(*left, side->text) != nullptr;
-        allRight = allRight && attributeNamed(*right, side->text) != nullptr;
-      }
+    std::vector<const Token*> operands;
+    operandsOf(expression.condition, operands);
+    for (const Token* side : operands) {
+      if (side->quoted || attributeNamed(*heading, side->text) == nullptr) continue;
+      allLeft = allLeft && attributeNamed(*left, side->text) != nullptr;
+      allRight = allRight && attributeNamed(*right, side->text) != nullptr;
     }
     if (allLeft) {
       std::optional<Relation> narrowed = selectFrom(expression, std::move(*left));
@@ -264,14 +294,23 @@ class Evaluator {
   // plain product when there is none.
   std::optional<Relation> equijoin(const Expression& expression, const Token& token,
                                    const Relation& left, const Relation& right) {
-    std::vector<Comparison> rest;
+    std::vector<const Condition*> conjuncts;
+    conjunctsOf(expression.condition, conjuncts);
+    Condition rest;
+    rest.kind = Condition::Kind::kAnd;
     std::vector<const Attribute*> leftKey;
     std::vector<const Attribute*> rightKey;
-    // Number columns rewritten for the comparison; a deque would do, but
-    // reserving keeps the pointers valid.
+    // Number columns rewritten for the comparison; reserving keeps the
+    // pointers to them valid.
     std::vector<Attribute> rewritten;
-    rewritten.reserve(2 * expression.condition.size());
-    for (const Comparison& comparison : expression.condition) {
+    rewritten.reserve(conjuncts.size());
+    for (const Condition* conjunct : conjuncts) {
+      if (conjunct->kind != Condition::Kind::kComparison || conjunct->negated ||
+          !isEquality(conjunct->comparison.op)) {
+        rest.operands.push_back(*conjunct);
+        continue;
+      }
+      const Comparison& comparison = conjunct->comparison;
       const Attribute* a =
           comparison.left.quoted ? nullptr : attributeNamed(left, comparison.left.text);
       const Attribute* b =
@@ -280,8 +319,8 @@ class Evaluator {
         a = comparison.right.quoted ? nullptr : attributeNamed(left, comparison.right.text);
         b = comparison.left.quoted ? nullptr : attributeNamed(right, comparison.left.text);
       }
-      if (a == nullptr || b == nullptr || !isEquality(comparison.op)) {
-        rest.push_back(comparison);
+      if (a == nullptr || b == nullptr) {
+        rest.operands.push_back(*conjunct);
         continue;
       }
       // INTEGER against REAL compares as numbers.
@@ -301,7 +340,8 @@ class Evaluator {
       return selectFrom(expression, std::move(*combined));
     }
     std::optional<Relation> joined = resultOf(equijoinOf(left, right, leftKey, rightKey), token);
-    if (!joined || rest.empty()) return joined;
+    if (!joined || rest.operands.empty()) return joined;
+    if (rest.operands.size() == 1) rest = Condition(rest.operands.front());
     const std::optional<RowCondition> filter = RowCondition::bind(rest, *joined, error);
     if (!filter) return std::nullopt;
     return selected(*filter, *joined);

@@ -4,7 +4,7 @@
 // left operand's order; for each left tuple the right's matching tuples in
 // their order; UNION appends the right's new tuples).
 //
-// Types are the attributes' type texts, "INTEGER" and "VARCHAR(n)"; VARCHAR
+// Types are the attributes' type texts, "INTEGER", "REAL" and "VARCHAR(n)"; VARCHAR
 // attributes of any sizes are of one type. Operands must fit together:
 // UNION, DIFFERENCE and INTERSECT want the same number of attributes with
 // the same types in order and keep the left's names; PRODUCT wants no name

@@ -30,8 +30,8 @@ bool showRelation(const Catalog& catalog, const ShowStatement& statement,
                   std::optional<Relation>& shown, std::string& error);
 
 // Enters `relation`, under its own name, as a new relation. Its attributes'
-// types must be "INTEGER" or "VARCHAR(n)" and its cells values of them,
-// INTEGER cells being made canonical; refused when the name is invalid or
+// types must be "INTEGER", "REAL" or "VARCHAR(n)" and its cells values of them,
+// number cells being made canonical; refused when the name is invalid or
 // taken, it has no attribute, two attributes share a name, the attributes
 // hold different numbers of cells, or two tuples are equal on the key.
 // `keyColumns`, the key attributes' positions in the order the key was

@@ -10,6 +10,7 @@
 #include "formats/ValidNames.h"
 #include "io/WholeFile.h"
 #include "types/Interruption.h"
+#include "types/Real.h"
 #include "types/Values.h"
 
 namespace minidb {
@@ -57,16 +58,20 @@ class ColumnType {
     ++cells;
     longest = std::max(longest, cell.size());
     if (allIntegers && !isCanonicalInteger(cell)) allIntegers = false;
+    if (!allIntegers && allReals && !isImportableReal(cell)) allReals = false;
   }
 
   std::string name() const {
     if (cells > 0 && allIntegers) return "INTEGER";
+    if (cells > 0 && allReals) return "REAL";
     return "VARCHAR(" + std::to_string(std::max<std::size_t>(longest, 1)) + ")";
   }
 
  private:
   std::size_t cells = 0;
   bool allIntegers = true;
+  // Integers are REALs too, so a column of both is REAL.
+  bool allReals = true;
   std::size_t longest = 0;
 };
 

@@ -4,8 +4,10 @@
 // The header names the attributes, each made valid (formats/ValidNames.h);
 // every further record is a tuple. A column with at least one cell, every
 // cell of it an integer in canonical form (see isCanonicalInteger in
-// types/Values.h), is INTEGER; any other column is VARCHAR(n), n the byte
-// length of its longest cell and at least 1. No attribute is flagged as key,
+// types/Values.h), is INTEGER; else one whose cells are all plain decimal
+// numbers that keep their digits as REALs (isImportableReal in
+// types/Real.h) is REAL; any other column is VARCHAR(n), n the byte length
+// of its longest cell and at least 1. No attribute is flagged as key,
 // so the key is all attributes, and a tuple that repeats an earlier one is
 // left out. A UTF-8 byte-order mark before the header and empty lines at the
 // end of the text are skipped; an empty line elsewhere is a record of one

@@ -24,7 +24,7 @@ constexpr std::array<std::pair<std::string_view, OutputMode>, 8> kModes = {{
 
 bool holdsNumbers(const std::string& typeText) {
   std::optional<ValueType> type = readTypeText(typeText);
-  return type && type->kind == ColumnType::kInteger;
+  return type && isNumberType(type->kind);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "formats/SqlDump.h"
 
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "types/Interruption.h"
+#include "types/Real.h"
 #include "types/Values.h"
 
 namespace minidb {
@@ -85,12 +87,15 @@ std::string relationAsSql(const Relation& relation) {
   const std::string table = relation.getTableName();
   std::vector<const Attribute*> keyAttributes;
   std::vector<const Attribute*> allAttributes;
-  std::vector<bool> integer;
+  std::vector<std::optional<ValueType>> types;
   for (const Attribute& attribute : attributes) {
     allAttributes.push_back(&attribute);
     if (attribute.isKey()) keyAttributes.push_back(&attribute);
-    integer.push_back(attribute.getType() == "INTEGER");
+    types.push_back(readTypeText(attribute.getType()));
   }
+  const auto isOfType = [&](std::size_t i, ColumnType kind) {
+    return types[i] && types[i]->kind == kind;
+  };
 
   std::string out = "CREATE TABLE ";
   appendQuoted(out, table, '"');
@@ -99,7 +104,9 @@ std::string relationAsSql(const Relation& relation) {
     if (i > 0) out.append(", ");
     appendQuoted(out, attributes[i].getName(), '"');
     out.push_back(' ');
-    out.append(integer[i] ? "BIGINT" : attributes[i].getType());
+    out.append(isOfType(i, ColumnType::kInteger) ? "BIGINT"
+               : isOfType(i, ColumnType::kReal)  ? "DOUBLE PRECISION"
+                                                 : attributes[i].getType());
   }
   if (!attributes.empty()) {
     out.append(keyAttributes.empty() ? ", UNIQUE (" : ", PRIMARY KEY (");
@@ -118,8 +125,10 @@ std::string relationAsSql(const Relation& relation) {
     for (std::size_t i = 0; i < attributes.size(); ++i) {
       if (i > 0) out.append(", ");
       const std::string_view cell = attributes[i].cellView(row);
-      // An INTEGER cell that is no integer would not be SQL bare.
-      if (integer[i] && isCanonicalInteger(cell)) {
+      // A number cell that is no number would not be SQL bare; a REAL's
+      // canonical text is an SQL number as it stands.
+      if ((isOfType(i, ColumnType::kInteger) && isCanonicalInteger(cell)) ||
+          (isOfType(i, ColumnType::kReal) && isCanonicalReal(cell))) {
         out.append(cell);
       } else {
         appendQuoted(out, cell, '\'');

@@ -15,9 +15,10 @@ namespace minidb {
 
 // One CREATE TABLE statement, then one INSERT per tuple in order, each on a
 // line of its own ended by "\n". Names stand in double quotes; INTEGER
-// becomes BIGINT and VARCHAR(n) stays VARCHAR(n); the key attributes form the
-// PRIMARY KEY, or, where none is flagged, all attributes are UNIQUE together.
-// Integers are written bare, text in single quotes with '' for a quote.
+// becomes BIGINT, REAL DOUBLE PRECISION and VARCHAR(n) stays VARCHAR(n); the
+// key attributes form the PRIMARY KEY, or, where none is flagged, all
+// attributes are UNIQUE together. Numbers are written bare, text in single
+// quotes with '' for a quote.
 std::string relationAsSql(const Relation& relation);
 
 // One sentence, without "warning: ", for each name in `relations` that the

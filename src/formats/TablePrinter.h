@@ -8,7 +8,7 @@
 //
 // Each column is as wide as its widest cell or name, counted in characters
 // (UTF-8 code points, a byte that is not valid UTF-8 counting as one). Names
-// and text cells stand left, the cells of an INTEGER attribute right; no
+// and text cells stand left, the cells of a number attribute right; no
 // line ends in blanks. Every line ends with "\n". This is the table mode of
 // formats/OutputMode.h, which prints the other modes too.
 #pragma once

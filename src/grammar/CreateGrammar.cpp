@@ -42,12 +42,16 @@ bool isLenientSizedType(std::string_view token) {
   return readLenientSize(token.substr(open + 1, close - open - 1), size);
 }
 
-// The strict type: INTEGER, or VARCHAR(n) with n from 1 to the largest
-// 32-bit integer, written in decimal digits.
+// The strict type: INTEGER, REAL, or VARCHAR(n) with n from 1 to the
+// largest 32-bit integer, written in decimal digits.
 void readType(TokenCursor& reader, ColumnDefinition& column) {
   const TokenView& token = reader.front();
   if (reader.is(keyword::kInteger)) {
     column.type = ColumnType::kInteger;
+    return;
+  }
+  if (reader.is(keyword::kReal)) {
+    column.type = ColumnType::kReal;
     return;
   }
   if (token.quoted || isMark(token.text)) {
@@ -61,7 +65,8 @@ void readType(TokenCursor& reader, ColumnDefinition& column) {
     reader.refuse("unknown type " + describeToken(token) + " at token " +
                   std::to_string(token.number) +
                   (!hint.empty() ? hint
-                                 : ": the types are " + std::string(keyword::kInteger) + " and " +
+                                 : ": the types are " + std::string(keyword::kInteger) + ", " +
+                                       std::string(keyword::kReal) + " and " +
                                        std::string(keyword::kVarchar) + "(n)"));
     return;
   }
@@ -82,8 +87,9 @@ void readType(TokenCursor& reader, ColumnDefinition& column) {
 }
 
 // {[,] name type} - stops before the closing ")". False when the list runs
-// out first, or at a type token that the report takes for none (neither
-// "INTEGER" nor a sized type), which is then left unconsumed.
+// out first, or at a type token that the reading takes for none (neither
+// "INTEGER" nor a sized type, nor "REAL" in the strict reading), which is
+// then left unconsumed.
 bool readColumns(TokenCursor& reader, std::vector<ColumnDefinition>& columns) {
   if (reader.is(")") || reader.is(",")) reader.refuse(reader.expected("an attribute name"));
   while (!reader.is(")")) {
@@ -94,7 +100,10 @@ bool readColumns(TokenCursor& reader, std::vector<ColumnDefinition>& columns) {
     reader.expectName("an attribute name");
     column.name = reader.take();
     if (reader.atEnd()) return false;
-    if (!reader.is(keyword::kInteger) && !isLenientSizedType(reader.front().text)) {
+    // REAL is a type of the strict reading only: the report takes it for
+    // none, as it always has.
+    const bool real = reader.strict() && reader.is(keyword::kReal);
+    if (!reader.is(keyword::kInteger) && !real && !isLenientSizedType(reader.front().text)) {
       readType(reader, column);
       return false;
     }

@@ -131,8 +131,8 @@ class ExpressionParser {
     if (!expect("(")) return false;
     switch (term.kind) {
       case Expression::Kind::kSelect:
-        if (!readComparisons(reader, term.condition) || reader.refused()) return false;
-        reader.skip();
+        if (!readConditionTree(reader, term.condition) || reader.refused()) return false;
+        if (!expect(")")) return false;
         break;
       case Expression::Kind::kProject:
         if (!parseNames("an attribute name", term.names)) return false;

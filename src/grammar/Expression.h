@@ -5,7 +5,7 @@
 //   op   := a binary operator of kExpressionOperators (UNION, JOIN, ...)
 //   term := name
 //         | ( expr )
-//         | SELECT ( comparison {comparison} ) term
+//         | SELECT ( condition ) term
 //         | PROJECT ( attribute {[,] attribute} ) term
 //         | RENAME ( name {[,] name} ) term
 //         | GROUP ( [attribute {[,] attribute}] ) ( aggregate {[,] aggregate} ) term
@@ -14,8 +14,8 @@
 //   aggregate := COUNT AS name | COUNT a AS name | SUM a AS name
 //              | AVG a AS name | MIN a AS name | MAX a AS name
 //
-// A comparison is three tokens, left operand, right operand, operator, read
-// as a WHERE clause reads them (ConditionClause.h). Keywords and the marks
+// A condition is read as a WHERE clause reads it (ConditionClause.h, the
+// grammar in Statement.h). Keywords and the marks
 // ( ) , are never quoted; a quoted token is always a value. Each node keeps
 // the tokens it was read from, so that an error found later, while it is
 // evaluated, can name its place.
@@ -74,8 +74,8 @@ struct Expression {
   Kind kind = Kind::kRelation;
   // The relation's name, or the keyword SELECT, PROJECT or RENAME.
   Token token;
-  // SELECT: the comparisons that must all hold.
-  std::vector<Comparison> condition;
+  // SELECT: the condition its tuples meet.
+  Condition condition;
   // PROJECT: the attributes kept, in order; RENAME: the new names; GROUP:
   // the grouping attributes.
   std::vector<Token> names;

@@ -35,6 +35,13 @@ inline constexpr std::string_view kSave = "SAVE";
 inline constexpr std::string_view kOpen = "OPEN";
 inline constexpr std::string_view kClose = "CLOSE";
 inline constexpr std::string_view kExit = "EXIT";
+inline constexpr std::string_view kReal = "REAL";
+inline constexpr std::string_view kNull = "NULL";
+inline constexpr std::string_view kAnd = "AND";
+inline constexpr std::string_view kOr = "OR";
+inline constexpr std::string_view kNot = "NOT";
+inline constexpr std::string_view kIs = "IS";
+inline constexpr std::string_view kLike = "LIKE";
 
 }  // namespace keyword
 
@@ -64,13 +71,13 @@ struct StatementKeyword {
 inline constexpr StatementKeyword kStatementKeywords[] = {
     {keyword::kCreate,
      StatementKind::kCreate,
-     {"TABLE r ( a INTEGER , b VARCHAR(n) , ... ) [PRIMARY KEY ( a , ... )] ;"}},
+     {"TABLE r ( a INTEGER , b REAL , c VARCHAR(n) , ... ) [PRIMARY KEY ( a , ... )] ;"}},
     {keyword::kDrop, StatementKind::kDrop, {"TABLE r ;"}},
     {keyword::kInsert,
      StatementKind::kInsert,
      {"INTO r VALUES FROM ( v , ... ) ;", "INTO r VALUES FROM RELATION expr ;"}},
-    {keyword::kUpdate, StatementKind::kUpdate, {"r SET ( a = v , ... ) [WHERE ( a v op ... )] ;"}},
-    {keyword::kDelete, StatementKind::kDelete, {"FROM r [WHERE ( a v op ... )] ;"}},
+    {keyword::kUpdate, StatementKind::kUpdate, {"r SET ( a = v , ... ) [WHERE ( cond )] ;"}},
+    {keyword::kDelete, StatementKind::kDelete, {"FROM r [WHERE ( cond )] ;"}},
     {keyword::kShow, StatementKind::kShow, {"r ;", "expr ;"}},
     {keyword::kSave, StatementKind::kSave, {"r ;"}},
     {keyword::kOpen, StatementKind::kOpen, {"r ;"}},
@@ -80,10 +87,15 @@ inline constexpr StatementKeyword kStatementKeywords[] = {
 
 // The keywords that stand inside a statement, after its first.
 inline constexpr std::string_view kClauseKeywords[] = {
-    keyword::kTable,    keyword::kPrimary, keyword::kKey,    keyword::kInteger,
-    keyword::kVarchar,  keyword::kInto,    keyword::kValues, keyword::kFrom,
-    keyword::kRelation, keyword::kSet,     keyword::kWhere,
+    keyword::kTable, keyword::kPrimary, keyword::kKey,  keyword::kInteger,  keyword::kVarchar,
+    keyword::kInto,  keyword::kValues,  keyword::kFrom, keyword::kRelation, keyword::kSet,
+    keyword::kWhere, keyword::kReal,    keyword::kNull, keyword::kAnd,      keyword::kOr,
+    keyword::kNot,   keyword::kIs,      keyword::kLike,
 };
+
+// The words of a condition that are never its operands.
+inline constexpr std::string_view kConditionWords[] = {
+    keyword::kAnd, keyword::kOr, keyword::kNot, keyword::kIs, keyword::kNull, keyword::kLike};
 
 // The statement whose keyword `word` is; nullptr for any other word.
 constexpr const StatementKeyword* findStatement(std::string_view word) {
@@ -104,8 +116,9 @@ constexpr std::string_view keywordOf(StatementKind kind) {
 // What separates an assignment's target from its expression.
 inline constexpr std::string_view kAssignmentArrow = "<-";
 
-// The comparison operators of a condition, the third token of each
-// comparison; = and == are the same.
-inline constexpr std::string_view kComparisonOperators[] = {"=", "==", "!=", "<", "<=", ">", ">="};
+// The comparison operators of a condition; = and == are the same, and so
+// are != and <>.
+inline constexpr std::string_view kComparisonOperators[] = {"=", "==", "!=", "<>",
+                                                            "<", "<=", ">",  ">="};
 
 }  // namespace minidb

@@ -94,6 +94,8 @@ bool accepted(const TokenCursor& reader, std::string& error) {
 
 }  // namespace
 
+bool isNullValue(const Token& token) { return !token.quoted && token.text == keyword::kNull; }
+
 bool readStatement(std::string_view text, Statement& statement, std::string& error, bool comments) {
   error.clear();
   // An ExitStatement after a refusal says that the text was EXIT.
@@ -133,7 +135,7 @@ bool readStatement(std::string_view text, Statement& statement, std::string& err
     return false;
   }
   if (assignment) {
-    TokenCursor reader(tokens, 0);
+    TokenCursor reader(tokens, 0, TokenCursor::Reading::kStrict);
     readAssign(reader, statement.emplace<AssignStatement>());
     return accepted(reader, error);
   }
@@ -144,7 +146,7 @@ bool readStatement(std::string_view text, Statement& statement, std::string& err
   const bool takenWhole = kind == StatementKind::kShow || kind == StatementKind::kSave ||
                           kind == StatementKind::kOpen || kind == StatementKind::kClose;
   if (kind == StatementKind::kCreate) joinSizedTypes(tokens, merged, text.size());
-  TokenCursor reader(tokens, takenWhole ? 0 : 1);
+  TokenCursor reader(tokens, takenWhole ? 0 : 1, TokenCursor::Reading::kStrict);
   switch (kind) {
     case StatementKind::kInsert:
       readInsert(reader, statement);

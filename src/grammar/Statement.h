@@ -44,6 +44,8 @@ struct DropStatement {
 // INSERT INTO r VALUES FROM ( [value {[,] value}] ) ;
 // A value is a quoted token, or an unquoted one other than ( ) , ; - the
 // list may be empty: the database checks the count against the relation.
+// The unquoted NULL is the missing value (isNullValue), any other token a
+// literal, a keyword too.
 struct InsertValuesStatement {
   Token relation;
   std::vector<Token> values;
@@ -56,13 +58,38 @@ struct InsertRelationStatement {
   std::vector<Token> expression;
 };
 
-// left right op: left op right. The operands are values (as in
-// InsertValuesStatement), the operator one of = == != < <= > >=.
+// left op right, or the report's left right op. The operands are values
+// (as in InsertValuesStatement), the operator one of = == != <> < <= > >=.
 struct Comparison {
   Token left;
   Token right;
   Token op;
 };
+
+// A condition on a tuple, as WHERE ( ... ) and SELECT ( ... ) hold it:
+//   condition  := conjunct { OR conjunct }
+//   conjunct   := factor { [AND] factor }
+//   factor     := NOT factor | ( condition ) | comparison
+//   comparison := operand op operand | operand operand op
+//               | operand IS [NOT] NULL | operand [NOT] LIKE pattern
+// Never NULL among the operands of a comparison; whether an operand names
+// an attribute is the database's to find.
+struct Condition {
+  enum class Kind { kAlways, kComparison, kIsNull, kLike, kNot, kAnd, kOr };
+  // kAlways: no condition, every tuple matches.
+  Kind kind = Kind::kAlways;
+  // kComparison: left op right (written in either order). kIsNull: left,
+  // and op the IS token. kLike: left, right the pattern, op the LIKE token.
+  Comparison comparison;
+  // IS NOT NULL, NOT LIKE.
+  bool negated = false;
+  // kNot: one; kAnd, kOr: two or more.
+  std::vector<Condition> operands;
+};
+
+// Whether the value `token` is NULL: the unquoted keyword ("NULL" quoted
+// is the four-letter text).
+bool isNullValue(const Token& token);
 
 // name = value
 struct Assignment {
@@ -70,20 +97,20 @@ struct Assignment {
   Token value;
 };
 
-// UPDATE r SET ( name = value {[,] name = value} ) [WHERE ( comparison {comparison} )] ;
+// UPDATE r SET ( name = value {[,] name = value} ) [WHERE ( condition )] ;
 struct UpdateStatement {
   Token relation;
   // Never empty.
   std::vector<Assignment> assignments;
-  // Empty without WHERE.
-  std::vector<Comparison> condition;
+  // kAlways without WHERE.
+  Condition condition;
 };
 
-// DELETE FROM r [WHERE ( comparison {comparison} )] ;
+// DELETE FROM r [WHERE ( condition )] ;
 struct DeleteStatement {
   Token relation;
-  // Empty without WHERE.
-  std::vector<Comparison> condition;
+  // kAlways without WHERE.
+  Condition condition;
 };
 
 // SHOW expr ; - `expression` is a single name for SHOW r; never empty, and
@@ -133,7 +160,7 @@ using Statement =
 //     case (WHERE)
 //   expected a relation name at token 3, found the quoted value "t"
 //   "1x" is not a valid name at token 3
-//   unknown type "FLOAT" at token 5: the types are INTEGER and VARCHAR(n)
+//   unknown type "FLOAT" at token 5: the types are INTEGER, REAL and VARCHAR(n)
 //   "5abc" is not a size at token 6 (VARCHAR(5abc))
 //   "=>" is not an operator at token 8: a comparison is two operands, then
 //     one of = == != < <= > >=

@@ -99,8 +99,8 @@ std::vector<std::string> restOf(const TokenCursor& reader, std::vector<std::stri
   return rest;
 }
 
-TokenCursor::TokenCursor(const std::vector<TokenView>& tokens, std::size_t first)
-    : list(tokens), next(first) {}
+TokenCursor::TokenCursor(const std::vector<TokenView>& tokens, std::size_t first, Reading way)
+    : list(tokens), next(first), reading(way) {}
 
 void TokenCursor::take(Token& token) {
   const TokenView& view = list[next++];

@@ -10,7 +10,9 @@
 //
 // Up to the first strict refusal both readings take the same path, so one
 // walk serves both: the report prints from its record, and the strict
-// reading refuses when a message was recorded.
+// reading refuses when a message was recorded. Where the language has grown
+// past what the report reads (a condition's full grammar, the REAL type),
+// the reader asks strict() and walks the strict path alone.
 #pragma once
 
 #include <cstddef>
@@ -25,9 +27,15 @@ namespace minidb {
 
 class TokenCursor {
  public:
+  enum class Reading { kReport, kStrict };
+
   // Reads tokens[first..]; `tokens` and the texts they view must outlive the
   // cursor.
-  TokenCursor(const std::vector<TokenView>& tokens, std::size_t first);
+  TokenCursor(const std::vector<TokenView>& tokens, std::size_t first,
+              Reading reading = Reading::kReport);
+
+  // Whether this walk is the strict reading, which no report prints.
+  bool strict() const { return reading == Reading::kStrict; }
 
   bool atEnd() const { return next >= list.size(); }
   std::size_t remaining() const { return atEnd() ? 0 : list.size() - next; }
@@ -122,6 +130,7 @@ class TokenCursor {
 
   const std::vector<TokenView>& list;
   std::size_t next;
+  Reading reading;
   std::size_t restStart = kNotYet;
   int errorLines = 0;
   bool wasRejected = false;
@@ -156,7 +165,7 @@ std::string quotedWord(std::string_view word);
 // Whether `text` is one of the marks of the grammar: ( ) , ;
 bool isMark(std::string_view text);
 
-// Whether `text`, unquoted, is a comparison operator: = == != < <= > >=
+// Whether `text`, unquoted, is a comparison operator: = == != <> < <= > >=
 bool isComparisonOperator(std::string_view text);
 
 }  // namespace minidb

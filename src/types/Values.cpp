@@ -3,11 +3,15 @@
 #include <cstddef>
 #include <limits>
 
+#include "types/NumberOrder.h"
+#include "types/Real.h"
+
 namespace minidb {
 
 namespace {
 
 constexpr std::string_view kIntegerType = "INTEGER";
+constexpr std::string_view kRealType = "REAL";
 constexpr std::string_view kVarcharOpen = "VARCHAR(";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -68,6 +72,7 @@ bool holdsLineBreakOrNul(std::string_view text) {
 
 std::optional<ValueType> readTypeText(std::string_view text) {
   if (text == kIntegerType) return ValueType{ColumnType::kInteger, 0};
+  if (text == kRealType) return ValueType{ColumnType::kReal, 0};
   if (text.size() < kVarcharOpen.size() + 2 ||
       text.substr(0, kVarcharOpen.size()) != kVarcharOpen || text.back() != ')') {
     return std::nullopt;
@@ -86,6 +91,7 @@ std::optional<ValueType> readTypeText(std::string_view text) {
 
 std::string typeText(ValueType type) {
   if (type.kind == ColumnType::kInteger) return std::string(kIntegerType);
+  if (type.kind == ColumnType::kReal) return std::string(kRealType);
   return std::string(kVarcharOpen) + std::to_string(type.size) + ")";
 }
 
@@ -119,6 +125,7 @@ bool checkValue(ValueType type, std::string& value, std::string_view attribute,
             std::string(attribute) + " " + typeText(type) + ")";
     return false;
   }
+  if (type.kind == ColumnType::kReal) return checkReal(value, attribute, error);
   bool negative = false;
   std::string_view digits;
   std::uint64_t magnitude = 0;
@@ -141,7 +148,29 @@ bool checkValue(ValueType type, std::string& value, std::string_view attribute,
 
 bool isStoredValue(ValueType type, std::string_view value) {
   if (type.kind == ColumnType::kInteger) return isCanonicalInteger(value);
+  if (type.kind == ColumnType::kReal) return isCanonicalReal(value);
   return value.size() <= static_cast<std::size_t>(type.size) && !holdsLineBreakOrNul(value);
+}
+
+bool readNumber(std::string_view text, Number& number) {
+  if (readInteger(text, number.whole)) {
+    number.integer = true;
+    return true;
+  }
+  number.integer = false;
+  return readReal(text, number.real) == RealReading::kRead;
+}
+
+int compareNumber(const Number& left, const Number& right) {
+  std::partial_ordering order = std::partial_ordering::equivalent;
+  if (left.integer) {
+    order = right.integer ? compareNumbers(left.whole, right.whole)
+                          : compareNumbers(left.whole, right.real);
+  } else {
+    order = right.integer ? compareNumbers(left.real, right.whole)
+                          : compareNumbers(left.real, right.real);
+  }
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 std::string quoted(std::string_view text) {

@@ -5,6 +5,12 @@
 // the columns to minidb's types. After every statement both must agree on
 // whether it succeeded, and at the end on every table, as a set of tuples.
 //
+// Conditions are random trees of AND, OR, NOT and parentheses over
+// comparisons written in either order, LIKE (SQLite's made case-sensitive)
+// and IS NULL. REAL values are exactly representable, so that both sides
+// hold the same doubles; SQLite's REAL cells are read back in minidb's
+// canonical text.
+//
 // Values come from small alphabets, so that key clashes are common. A
 // statement holding a value that is not of its attribute's type is refused
 // by minidb before any tuple is looked at, which SQLite's row checks cannot
@@ -22,6 +28,7 @@
 #include "engine/RelationFixtures.h"
 #include "support/CapturedOutput.h"
 #include "support/Sqlite.h"
+#include "types/Real.h"
 #include "types/Values.h"
 
 namespace minidb {
@@ -32,10 +39,13 @@ using testing::Sqlite;
 using testing::Tuple;
 using testing::Tuples;
 
+enum class Type { kInteger, kReal, kText };
+
 struct Column {
   std::string name;
-  bool integer = false;
+  Type type = Type::kText;
   bool key = false;
+  bool number() const { return type != Type::kText; }
 };
 
 struct Table {
@@ -49,18 +59,28 @@ struct Table {
 constexpr int kTextSize = 3;
 
 const std::vector<Table> kTables = {
-    {"keyed", {{"num", true, true}, {"txt", false, false}}},
-    {"pairs", {{"num", true, false}, {"txt", false, false}}},
-    {"wide", {{"num", true, true}, {"code", false, true}, {"qty", true, false}}},
-    {"words", {{"txt", false, false}, {"code", false, false}}},
+    {"keyed", {{"num", Type::kInteger, true}, {"txt", Type::kText, false}}},
+    {"pairs", {{"num", Type::kInteger, false}, {"txt", Type::kText, false}}},
+    {"wide",
+     {{"num", Type::kInteger, true}, {"code", Type::kText, true}, {"qty", Type::kInteger, false}}},
+    {"words", {{"txt", Type::kText, false}, {"code", Type::kText, false}}},
+    {"points", {{"val", Type::kReal, true}, {"num", Type::kInteger, false}}},
+    {"samples", {{"val", Type::kReal, false}, {"txt", Type::kText, false}}},
 };
 
 // Integers in several spellings, and a few that are not integers.
 const std::vector<std::string> kIntegers = {"0", "1", "2", "3", "-1", "007", "+2", "-0"};
 const std::vector<std::string> kNotIntegers = {"x", "1.5", "", "99999999999999999999"};
+// REALs that doubles hold exactly, some equal to integers, in several
+// spellings; and some that are no REAL.
+const std::vector<std::string> kReals = {"0.5", "-1.25", "2", "2.0", "1e3", "1000", ".5", "-0.0"};
+const std::vector<std::string> kNotReals = {"x", "", "1e999", "nan", "1.2.3"};
+// Numbers that a condition compares with either number type.
+const std::vector<std::string> kNumberLiterals = {"1", "1.5", "-1", "0.5", "2.0", "1e3", "-0"};
 const std::vector<std::string> kTexts = {"", "a", "b", "ab", "A", "a b", "1"};
 const std::vector<std::string> kTooLong = {"abcd", "a b c"};
-const std::vector<std::string> kOperators = {"=", "==", "!=", "<", "<=", ">", ">="};
+const std::vector<std::string> kOperators = {"=", "==", "!=", "<>", "<", "<=", ">", ">="};
+const std::vector<std::string> kPatterns = {"a%", "%b", "_", "a_", "%", "A%", "%a%", ""};
 
 // One statement in both languages. An empty `sql` means SQLite is not
 // asked; `mustFail` that minidb refuses it for a value of the wrong type.
@@ -91,12 +111,17 @@ class Stream {
     std::string all;
     for (std::size_t k = 0; k < table.columns.size(); ++k) {
       const Column& column = table.columns[k];
-      const std::string type =
-          column.integer ? "INTEGER" : "VARCHAR(" + std::to_string(kTextSize) + ")";
+      const std::string type = column.type == Type::kInteger ? "INTEGER"
+                               : column.type == Type::kReal
+                                   ? "REAL"
+                                   : "VARCHAR(" + std::to_string(kTextSize) + ")";
       minidb += (k == 0 ? " " : " , ") + column.name + " " + type;
-      const std::string check = column.integer ? "typeof(" + column.name + ") = 'integer'"
-                                               : "length(CAST(" + column.name +
-                                                     " AS BLOB)) <= " + std::to_string(kTextSize);
+      const std::string check =
+          column.type == Type::kInteger ? "typeof(" + column.name + ") = 'integer'"
+          : column.type == Type::kReal
+              ? "typeof(" + column.name + ") = 'real' AND abs(" + column.name +
+                    ") <= 1.7976931348623157e308"
+              : "length(CAST(" + column.name + " AS BLOB)) <= " + std::to_string(kTextSize);
       sql += (k == 0 ? "" : ", ") + column.name + " " + type + " CHECK (" + check + ")";
       if (column.key) key += (key.empty() ? "" : ", ") + column.name;
       all += (all.empty() ? "" : ", ") + column.name;
@@ -139,7 +164,18 @@ class Stream {
   }
 
   Value value(const Column& column, int invalidPercent) {
-    if (column.integer) {
+    if (column.type == Type::kReal) {
+      if (chance(invalidPercent)) {
+        const std::string& text = kNotReals[pick(kNotReals.size())];
+        return {token(text), sqlText(text), false};
+      }
+      std::string canonical = kReals[pick(kReals.size())];
+      const std::string text = canonical;
+      std::string error;
+      checkValue({ColumnType::kReal, 0}, canonical, column.name, error);
+      return {token(text), canonical, true};
+    }
+    if (column.type == Type::kInteger) {
       if (chance(invalidPercent)) {
         const std::string& text = kNotIntegers[pick(kNotIntegers.size())];
         return {token(text), sqlText(text), false};
@@ -173,44 +209,105 @@ class Stream {
   }
 
   // WHERE ( ... ) and its SQL, or nothing at all. `valid` turns false for a
-  // literal that an INTEGER attribute cannot be compared with.
+  // literal that a number attribute cannot be compared with.
   void condition(const Table& table, std::string& minidb, std::string& sql, bool& valid) {
     if (chance(15)) return;
-    const std::size_t count = 1 + pick(2);
-    minidb += " WHERE (";
-    sql += " WHERE ";
-    for (std::size_t i = 0; i < count; ++i) {
-      const Column& left = table.columns[pick(table.columns.size())];
-      const std::string& op = kOperators[pick(kOperators.size())];
-      const std::string sqlOp = op == "==" ? "=" : op;
-      std::string right;
-      std::string rightSql;
-      const Column* other = &table.columns[pick(table.columns.size())];
-      if (other->integer == left.integer && chance(25)) {
-        right = other->name;
-        rightSql = other->name;
-      } else {
-        Value v = literalFor(left);
-        right = v.token;
-        rightSql = v.sql;
-        valid = valid && v.valid;
-      }
-      if (i > 0) sql += " AND ";
-      if (chance(30)) {  // the literal, or the other attribute, on the left
-        minidb += " " + right + " " + left.name + " " + op;
-        sql += rightSql + " " + sqlOp + " " + left.name;
-      } else {
-        minidb += " " + left.name + " " + right + " " + op;
-        sql += left.name + " " + sqlOp + " " + rightSql;
-      }
+    std::string tree;
+    std::string treeSql;
+    conditionTree(table, 2, tree, treeSql, valid);
+    minidb += " WHERE ( " + tree + " )";
+    sql += " WHERE " + treeSql;
+  }
+
+  // A condition of at most `depth` levels of AND, OR and NOT; the SQL in
+  // parentheses throughout, since the two languages' precedences differ
+  // around NOT.
+  // True when the condition is one comparison, which NOT takes without
+  // parentheses.
+  bool conditionTree(const Table& table, int depth, std::string& minidb, std::string& sql,
+                     bool& valid) {
+    const std::size_t kind = depth > 0 ? pick(10) : 0;
+    if (kind < 5) {
+      comparison(table, minidb, sql, valid);
+      return true;
     }
-    minidb += " )";
+    if (kind < 6) {
+      std::string inner;
+      std::string innerSql;
+      const bool single = conditionTree(table, depth - 1, inner, innerSql, valid);
+      const bool grouped = !single || chance(50);
+      minidb = "NOT " + (grouped ? "( " + inner + " )" : inner);
+      sql = "(NOT " + innerSql + ")";
+      return false;
+    }
+    const bool any = kind >= 8;
+    std::string left;
+    std::string leftSql;
+    std::string right;
+    std::string rightSql;
+    conditionTree(table, depth - 1, left, leftSql, valid);
+    conditionTree(table, depth - 1, right, rightSql, valid);
+    // Side by side is AND too.
+    const std::string word = any ? " OR " : (chance(30) ? " " : " AND ");
+    minidb = "( " + left + " )" + word + "( " + right + " )";
+    sql = "(" + leftSql + (any ? " OR " : " AND ") + rightSql + ")";
+    return false;
+  }
+
+  void comparison(const Table& table, std::string& minidb, std::string& sql, bool& valid) {
+    const Column& left = table.columns[pick(table.columns.size())];
+    if (chance(10)) {
+      const bool negated = chance(50);
+      minidb = left.name + (negated ? " IS NOT NULL" : " IS NULL");
+      sql = "(" + left.name + (negated ? " IS NOT NULL)" : " IS NULL)");
+      return;
+    }
+    if (!left.number() && chance(20)) {
+      const std::string& pattern = kPatterns[pick(kPatterns.size())];
+      const bool negated = chance(30);
+      minidb = left.name + (negated ? " NOT LIKE " : " LIKE ") + minidb::quoted(pattern);
+      sql = "(" + left.name + (negated ? " NOT LIKE " : " LIKE ") + sqlText(pattern) + ")";
+      return;
+    }
+    const std::string& op = kOperators[pick(kOperators.size())];
+    const std::string sqlOp = op == "==" ? "=" : op;
+    std::string right;
+    std::string rightSql;
+    const Column* other = &table.columns[pick(table.columns.size())];
+    if (other->number() == left.number() && chance(25)) {
+      right = other->name;
+      rightSql = other->name;
+    } else {
+      Value v = literalFor(left);
+      right = v.token;
+      rightSql = v.sql;
+      valid = valid && v.valid;
+    }
+    const int order = static_cast<int>(pick(4));  // the two operands either way, infix or postfix
+    if (order == 0) {
+      minidb = right + " " + left.name + " " + op;
+      sql = "(" + rightSql + " " + sqlOp + " " + left.name + ")";
+    } else if (order == 1) {
+      minidb = right + " " + op + " " + left.name;
+      sql = "(" + rightSql + " " + sqlOp + " " + left.name + ")";
+    } else if (order == 2) {
+      minidb = left.name + " " + right + " " + op;
+      sql = "(" + left.name + " " + sqlOp + " " + rightSql + ")";
+    } else {
+      minidb = left.name + " " + op + " " + right;
+      sql = "(" + left.name + " " + sqlOp + " " + rightSql + ")";
+    }
   }
 
   // A literal to compare `column` with: any text for a VARCHAR attribute,
-  // even one too long to be stored.
+  // even one too long to be stored; for a number attribute a number of
+  // either type, now and then none.
   Value literalFor(const Column& column) {
-    if (column.integer) return value(column, 3);
+    if (column.number()) {
+      if (chance(3)) return {token("x"), sqlText("x"), false};
+      const std::string& text = kNumberLiterals[pick(kNumberLiterals.size())];
+      return {token(text), text, true};
+    }
     if (chance(10)) {
       const std::string& text = kTooLong[pick(kTooLong.size())];
       return {token(text), sqlText(text), true};
@@ -254,7 +351,21 @@ class Stream {
 Tuples tableRows(Sqlite& sqlite, const std::string& table) {
   const std::string exists = "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?";
   if (sqlite.query(exists, {table}).empty()) return {{"no such table"}};
-  return sqlite.query("SELECT * FROM " + table);
+  Tuples rows = sqlite.query("SELECT * FROM " + table);
+  // A REAL cell as minidb writes the same double.
+  const std::vector<Column>& columns =
+      std::find_if(kTables.begin(), kTables.end(), [&](const Table& t) {
+        return t.name == table;
+      })->columns;
+  for (Tuple& row : rows) {
+    for (std::size_t k = 0; k < row.size() && k < columns.size(); ++k) {
+      double value = 0;
+      if (columns[k].type == Type::kReal && readReal(row[k], value) == RealReading::kRead) {
+        row[k] = realText(value);
+      }
+    }
+  }
+  return rows;
 }
 
 class DatabaseAgainstSqliteTest : public ::testing::TestWithParam<std::uint32_t> {};
@@ -263,6 +374,7 @@ TEST_P(DatabaseAgainstSqliteTest, SameOutcomesAndTables) {
   testing::CapturedOutput output;
   Database database;
   Sqlite sqlite;
+  sqlite.run("PRAGMA case_sensitive_like = ON");
   for (const Table& table : kTables) {
     const Pair create = Stream::create(table);
     ASSERT_TRUE(database.execute(create.minidb).succeeded) << create.minidb;

@@ -125,7 +125,7 @@ TEST_F(DatabaseTest, Refusals) {
       {"UPDATE animals SET ( years = old ) WHERE ( name Nobody = ) ;",
        "\"old\" is not an INTEGER (attribute years)"},
       {"UPDATE animals SET ( years = 5 ) WHERE ( years four = ) ;",
-       "\"four\" is not an INTEGER (attribute years) at token 11"},
+       "\"four\" is not a number (attribute years) at token 11"},
       {"UPDATE animals SET ( name = Rex ) WHERE ( name Joe = ) ;",
        "animals already holds the key name = Rex"},
       {"UPDATE animals SET ( name = Max ) ;",
@@ -148,6 +148,33 @@ TEST_F(DatabaseTest, Refusals) {
 
 // Syntax errors come from the statement reader; the database passes them on
 // as they are and never prints the report's texts.
+// REAL values are stored in canonical text, so that equal doubles make
+// equal keys, and compare exactly with INTEGER ones.
+TEST_F(DatabaseTest, RealValuesAreCanonicalAndCompareExactly) {
+  runAll({
+      {"CREATE TABLE m ( x REAL , n INTEGER ) PRIMARY KEY ( x ) ;", ""},
+      {"INSERT INTO m VALUES FROM ( 1.50 , 1 ) ;", ""},
+      {"INSERT INTO m VALUES FROM ( 15e-1 , 2 ) ;", "m already holds the key x = 1.5"},
+      {"INSERT INTO m VALUES FROM ( 9007199254740992 , 9007199254740993 ) ;", ""},
+      {"INSERT INTO m VALUES FROM ( \"-0.0\" , 0 ) ;", ""},
+      {"INSERT INTO m VALUES FROM ( 1e999 , 0 ) ;",
+       "\"1e999\" is out of the REAL range (attribute x)"},
+      {"INSERT INTO m VALUES FROM ( 1e-400 , 0 ) ;",
+       "\"1e-400\" is too close to 0 for a REAL (attribute x)"},
+      {"INSERT INTO m VALUES FROM ( inf , 0 ) ;", "\"inf\" is not a REAL (attribute x)"},
+      {"INSERT INTO m VALUES FROM ( 2 , 2.5 ) ;", "\"2.5\" is not an INTEGER (attribute n)"},
+      {"UPDATE m SET ( x = 1e21 ) WHERE ( n = 1 ) ;", ""},
+      {"UPDATE m SET ( x = nan ) WHERE ( n = 5 ) ;", "\"nan\" is not a REAL (attribute x)"},
+  });
+  EXPECT_EQ(tuples("m"),
+            (Tuples{{"1e+21", "1"}, {"9007199254740992", "9007199254740993"}, {"0", "0"}}));
+  // 2^53 + 1 as an INTEGER is above 2^53 as a double.
+  runAll({{"r <- SELECT ( n > x ) m ;", ""}, {"s <- SELECT ( x >= 1e21 OR x = 0 ) m ;", ""}});
+  EXPECT_EQ(tuples("r"), (Tuples{{"9007199254740992", "9007199254740993"}}));
+  EXPECT_EQ(tuples("s"), (Tuples{{"1e+21", "1"}, {"0", "0"}}));
+  EXPECT_EQ(database.schema("m"), "CREATE TABLE m ( x REAL , n INTEGER ) PRIMARY KEY ( x ) ;");
+}
+
 TEST_F(DatabaseTest, SyntaxErrorsArePassedOn) {
   for (const std::string line :
        {"FOO ;", "SHOW animals", "INSERT INTO animals VALUES ( 1 ) ;",
@@ -321,7 +348,7 @@ TEST_F(DatabaseTest, AddRelation) {
       {makeRelation("t", {{"n", "INTEGER"}, {"n", "INTEGER"}}, {}), "t has two attributes named n"},
       {makeRelation("t", {{"a b", "INTEGER"}}, {}), "\"a b\" is not a valid attribute name"},
       {makeRelation("t", {{"n", "TEXT"}}, {}),
-       "\"TEXT\" is not a type (attribute n): the types are INTEGER and VARCHAR(n)"},
+       "\"TEXT\" is not a type (attribute n): the types are INTEGER, REAL and VARCHAR(n)"},
       {makeRelation("t", {{"n", "INTEGER"}}, {{"x"}}), "\"x\" is not an INTEGER (attribute n)"},
       {makeRelation("t", {{"n", "VARCHAR(1)"}}, {{"xy"}}),
        "\"xy\" is longer than 1 bytes (attribute n VARCHAR(1))"},

@@ -86,7 +86,7 @@ TEST_F(ExpressionEvaluatorTest, Select) {
   EXPECT_EQ(value("SELECT ( owner Ann = ) nobody"), contentsOf("nobody", unkeyed(kOwners), {}));
   // The WHERE rules, through the condition of the relation at hand.
   EXPECT_EQ(errorOf("SELECT ( years four = ) animals"),
-            "\"four\" is not an INTEGER (attribute years) at token 4");
+            "\"four\" is not a number (attribute years) at token 4");
   EXPECT_EQ(errorOf("SELECT ( colour red = ) PROJECT ( name ) animals"),
             "neither \"colour\" nor \"red\" is an attribute of animals at token 4");
 }

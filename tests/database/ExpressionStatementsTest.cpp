@@ -106,7 +106,7 @@ TEST_F(ExpressionStatementsTest, ShowEvaluatesTheExpression) {
        "RENAME at token 2 gives 2 names to animals, which has 3 attributes"},
       {"SHOW SELECT ( years old = ) animals ;",
        {},
-       "\"old\" is not an INTEGER (attribute years) at token 4"},
+       "\"old\" is not a number (attribute years) at token 4"},
       {"SHOW animals JOIN dogs ;", {}, "no relation named dogs"},
       {"SHOW ( animals ;", {}, "expected \")\" at token 4, found \";\""},
   };

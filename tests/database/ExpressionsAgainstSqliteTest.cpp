@@ -4,7 +4,10 @@
 // JOIN, CROSS JOIN) and run on the same tables. The two results must hold
 // the same tuples; and minidb's tuples must stand in the defined order,
 // which a plain reference evaluation of the same tree, built alongside it,
-// spells out tuple by tuple.
+// spells out tuple by tuple. SELECT's conditions are random trees of AND,
+// OR, NOT, LIKE (SQLite's made case-sensitive) and comparisons in both
+// orders; REAL values are exactly representable, and SQLite's REAL cells
+// are read back in minidb's canonical text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "engine/RelationFixtures.h"
 #include "support/ExpressionTokens.h"
 #include "support/Sqlite.h"
+#include "types/Real.h"
 
 namespace minidb {
 namespace {
@@ -30,13 +34,21 @@ using testing::Tuples;
 // Small alphabets, so that equal cells, tuples and matches are common; 10
 // and 2 order differently as numbers and as text, "X" and "x" differ in case.
 const std::vector<std::string> kNumbers = {"-1", "0", "2", "10"};
+const std::vector<std::string> kReals = {"-0.5", "0", "2", "10", "2.5"};
 const std::vector<std::string> kTexts = {"", "x", "X", "xy"};
-const std::vector<std::string> kOperators = {"=", "!=", "<", "<=", ">", ">="};
+const std::vector<std::string> kOperators = {"=", "!=", "<>", "<", "<=", ">", ">="};
+const std::vector<std::string> kPatterns = {"x%", "%y", "_", "X%", "%", "x_", ""};
+
+enum class Type { kInteger, kReal, kText };
 
 struct Attr {
   std::string name;
-  bool integer = false;
+  Type type = Type::kText;
 };
+
+const std::vector<std::string>& valuesOf(Type type) {
+  return type == Type::kInteger ? kNumbers : type == Type::kReal ? kReals : kTexts;
+}
 
 // One expression, as minidb and SQL write it, with its attributes and its
 // tuples in the defined order.
@@ -59,22 +71,37 @@ int position(const std::vector<Attr>& attributes, const std::string& name) {
   return -1;
 }
 
+// Numbers here are small and exact in a double.
 bool compare(const std::string& left, const std::string& right, const std::string& op,
-             bool integer) {
-  const int order = integer ? (std::stoll(left) < std::stoll(right)   ? -1
-                               : std::stoll(left) > std::stoll(right) ? 1
-                                                                      : 0)
-                            : left.compare(right);
+             bool number) {
+  const int order = number ? (std::stod(left) < std::stod(right)   ? -1
+                              : std::stod(left) > std::stod(right) ? 1
+                                                                   : 0)
+                           : left.compare(right);
   if (op == "=") return order == 0;
-  if (op == "!=") return order != 0;
+  if (op == "!=" || op == "<>") return order != 0;
   if (op == "<") return order < 0;
   if (op == "<=") return order <= 0;
   if (op == ">") return order > 0;
   return order >= 0;
 }
 
-std::string sqlLiteral(const std::string& value, bool integer) {
-  return integer ? value : "'" + value + "'";
+std::string sqlLiteral(const std::string& value, Type type) {
+  return type != Type::kText ? value : "'" + value + "'";
+}
+
+// LIKE over ASCII: % any run, _ one character.
+bool like(const std::string& text, const std::string& pattern, std::size_t t = 0,
+          std::size_t p = 0) {
+  if (p == pattern.size()) return t == text.size();
+  if (pattern[p] == '%') {
+    for (std::size_t k = t; k <= text.size(); ++k) {
+      if (like(text, pattern, k, p + 1)) return true;
+    }
+    return false;
+  }
+  if (t == text.size()) return false;
+  return (pattern[p] == '_' || pattern[p] == text[t]) && like(text, pattern, t + 1, p + 1);
 }
 
 class Generator {
@@ -112,65 +139,120 @@ class Generator {
     return node.combination || pick(4) == 0 ? "( " + node.text + " )" : node.text;
   }
 
+  // A condition tree over `attributes`, as minidb and SQL write it, and
+  // its truth for a tuple.
+  struct Cond {
+    enum class Kind { kCompare, kLike, kNot, kAnd, kOr } kind = Kind::kCompare;
+    int left = 0;
+    int right = -1;  // an attribute, or -1 for the literal
+    std::string literal, op;
+    bool literalOnLeft = false;
+    bool negated = false;  // NOT LIKE
+    std::vector<Cond> operands;
+    std::string text, sql;
+    bool single = true;  // one comparison, which NOT takes without parentheses
+
+    bool holds(const Tuple& tuple, const std::vector<Attr>& attributes) const {
+      switch (kind) {
+        case Kind::kNot:
+          return !operands[0].holds(tuple, attributes);
+        case Kind::kAnd:
+          return operands[0].holds(tuple, attributes) && operands[1].holds(tuple, attributes);
+        case Kind::kOr:
+          return operands[0].holds(tuple, attributes) || operands[1].holds(tuple, attributes);
+        case Kind::kLike:
+          return like(tuple[left], literal) != negated;
+        case Kind::kCompare:
+          break;
+      }
+      const bool number = attributes[left].type != Type::kText;
+      const std::string& cell = tuple[left];
+      const std::string& other = right >= 0 ? tuple[right] : literal;
+      return right < 0 && literalOnLeft ? compare(other, cell, op, number)
+                                        : compare(cell, other, op, number);
+    }
+  };
+
+  Cond comparison(const std::vector<Attr>& attributes) {
+    Cond test;
+    test.left = pick(static_cast<int>(attributes.size()));
+    const Type type = attributes[test.left].type;
+    const std::string leftName = attributes[test.left].name;
+    if (type == Type::kText && pick(4) == 0) {
+      test.kind = Cond::Kind::kLike;
+      test.literal = kPatterns[pick(static_cast<int>(kPatterns.size()))];
+      test.negated = pick(3) == 0;
+      const std::string word = test.negated ? " NOT LIKE " : " LIKE ";
+      test.text = leftName + word + "\"" + test.literal + "\"";
+      test.sql = "(" + leftName + word + "'" + test.literal + "')";
+      return test;
+    }
+    test.op = kOperators[pick(static_cast<int>(kOperators.size()))];
+    test.literalOnLeft = pick(2) == 0;
+    for (std::size_t k = 0; k < attributes.size(); ++k) {
+      // Numbers of both types compare with each other.
+      if (static_cast<int>(k) != test.left &&
+          (attributes[k].type == Type::kText) == (type == Type::kText) && pick(3) == 0) {
+        test.right = static_cast<int>(k);
+      }
+    }
+    // A literal of the attribute's own values, or a number of the other type.
+    const std::vector<std::string>& values = valuesOf(type);
+    test.literal = values[static_cast<std::size_t>(pick(static_cast<int>(values.size())))];
+    if (type != Type::kText && pick(4) == 0) test.literal = type == Type::kReal ? "3" : "1.5";
+    std::string other;
+    std::string otherSql;
+    if (test.right >= 0) {
+      other = otherSql = attributes[test.right].name;
+    } else {
+      other = type != Type::kText && pick(2) == 0 ? test.literal : "\"" + test.literal + "\"";
+      otherSql = sqlLiteral(test.literal, type);
+    }
+    const std::string sqlOp = test.op == "=" ? "==" : test.op;
+    const std::string first = test.right < 0 && test.literalOnLeft ? other : leftName;
+    const std::string second = test.right < 0 && test.literalOnLeft ? leftName : other;
+    const std::string firstSql = test.right < 0 && test.literalOnLeft ? otherSql : leftName;
+    const std::string secondSql = test.right < 0 && test.literalOnLeft ? leftName : otherSql;
+    // Infix or postfix.
+    test.text =
+        pick(2) == 0 ? first + " " + test.op + " " + second : first + " " + second + " " + test.op;
+    test.sql = "(" + firstSql + " " + sqlOp + " " + secondSql + ")";
+    return test;
+  }
+
+  Cond condition(const std::vector<Attr>& attributes, int depth) {
+    const int kind = depth > 0 ? pick(8) : 0;
+    if (kind < 4) return comparison(attributes);
+    Cond node;
+    node.single = false;
+    if (kind == 4) {
+      node.kind = Cond::Kind::kNot;
+      node.operands.push_back(condition(attributes, depth - 1));
+      const Cond& inner = node.operands[0];
+      node.text = "NOT " + (inner.single && pick(2) == 0 ? inner.text : "( " + inner.text + " )");
+      node.sql = "(NOT " + inner.sql + ")";
+      return node;
+    }
+    node.kind = kind == 7 ? Cond::Kind::kOr : Cond::Kind::kAnd;
+    node.operands.push_back(condition(attributes, depth - 1));
+    node.operands.push_back(condition(attributes, depth - 1));
+    const Cond& l = node.operands[0];
+    const Cond& r = node.operands[1];
+    // Side by side is AND too.
+    const std::string word = node.kind == Cond::Kind::kOr ? " OR " : (pick(3) == 0 ? " " : " AND ");
+    node.text = "( " + l.text + " )" + word + "( " + r.text + " )";
+    node.sql = "(" + l.sql + (node.kind == Cond::Kind::kOr ? " OR " : " AND ") + r.sql + ")";
+    return node;
+  }
+
   Node select(const Node& child) {
     Node node;
     node.attributes = child.attributes;
-    std::vector<std::string> sqlConditions;
-    std::string comparisons;
-    struct Test {
-      int left, right;  // attribute positions, -1 for the literal
-      std::string literal, op;
-      bool literalOnLeft;
-    };
-    std::vector<Test> tests;
-    for (int n = 1 + pick(2); n > 0; --n) {
-      Test test{pick(static_cast<int>(child.attributes.size())), -1, "", kOperators[pick(6)],
-                pick(2) == 0};
-      const bool integer = child.attributes[test.left].integer;
-      for (std::size_t k = 0; k < child.attributes.size(); ++k) {
-        if (static_cast<int>(k) != test.left && child.attributes[k].integer == integer &&
-            pick(3) == 0) {
-          test.right = static_cast<int>(k);
-        }
-      }
-      const std::vector<std::string>& values = integer ? kNumbers : kTexts;
-      test.literal = values[static_cast<std::size_t>(pick(static_cast<int>(values.size())))];
-      const std::string leftName = child.attributes[test.left].name;
-      std::string other;
-      std::string otherSql;
-      if (test.right >= 0) {
-        other = otherSql = child.attributes[test.right].name;
-      } else {
-        other = integer && pick(2) == 0 ? test.literal : "\"" + test.literal + "\"";
-        otherSql = sqlLiteral(test.literal, integer);
-      }
-      if (test.right < 0 && test.literalOnLeft) {
-        comparisons += " " + other + " " + leftName + " " + test.op;
-        sqlConditions.push_back(otherSql + " " + (test.op == "=" ? "==" : test.op) + " " +
-                                leftName);
-      } else {
-        comparisons += " " + leftName + " " + other + " " + test.op;
-        sqlConditions.push_back(leftName + " " + test.op + " " + otherSql);
-      }
-      tests.push_back(test);
-    }
-    node.text = "SELECT (" + comparisons + " ) " + operand(child);
-    std::string where;
-    for (const std::string& condition : sqlConditions) {
-      where += (where.empty() ? "" : " AND ") + condition;
-    }
-    node.sql = "SELECT DISTINCT * FROM (" + child.sql + ") WHERE " + where;
+    const Cond test = condition(child.attributes, 2);
+    node.text = "SELECT ( " + test.text + " ) " + operand(child);
+    node.sql = "SELECT DISTINCT * FROM (" + child.sql + ") WHERE " + test.sql;
     for (const Tuple& tuple : child.tuples) {
-      bool holds = true;
-      for (const Test& test : tests) {
-        const bool integer = child.attributes[test.left].integer;
-        const std::string& cell = tuple[test.left];
-        const std::string& other = test.right >= 0 ? tuple[test.right] : test.literal;
-        holds = holds &&
-                (test.right < 0 && test.literalOnLeft ? compare(other, cell, test.op, integer)
-                                                      : compare(cell, other, test.op, integer));
-      }
-      if (holds) node.tuples.push_back(tuple);
+      if (test.holds(tuple, child.attributes)) node.tuples.push_back(tuple);
     }
     return node;
   }
@@ -216,7 +298,7 @@ class Generator {
     std::string list;
     std::string columns;
     for (std::size_t k = 0; k < names.size(); ++k) {
-      node.attributes.push_back({names[k], child.attributes[k].integer});
+      node.attributes.push_back({names[k], child.attributes[k].type});
       list += " " + names[k];
       columns += (columns.empty() ? "" : ", ") + child.attributes[k].name + " AS " + names[k];
     }
@@ -229,7 +311,7 @@ class Generator {
   static bool sameTypes(const Node& left, const Node& right) {
     if (left.attributes.size() != right.attributes.size()) return false;
     for (std::size_t k = 0; k < left.attributes.size(); ++k) {
-      if (left.attributes[k].integer != right.attributes[k].integer) return false;
+      if (left.attributes[k].type != right.attributes[k].type) return false;
     }
     return true;
   }
@@ -310,7 +392,7 @@ class Generator {
     Node right = rightSource;
     for (const Attr& attribute : right.attributes) {
       const int at = position(left.attributes, attribute.name);
-      if (at >= 0 && left.attributes[at].integer != attribute.integer) {
+      if (at >= 0 && left.attributes[at].type != attribute.type) {
         right = awayFrom(rightSource, left.attributes);
         break;
       }
@@ -354,11 +436,25 @@ struct Schema {
   std::vector<Attr> attributes;
 };
 const std::vector<Schema> kSchemas = {
-    {"r", {{"a", true}, {"b", false}, {"c", false}}},
-    {"s", {{"b", false}, {"d", true}}},
-    {"t", {{"a", true}, {"d", true}}},
-    {"u", {{"c", false}, {"b", false}, {"a", true}}},
+    {"r", {{"a", Type::kInteger}, {"b", Type::kText}, {"c", Type::kText}}},
+    {"s", {{"b", Type::kText}, {"d", Type::kInteger}}},
+    {"t", {{"a", Type::kInteger}, {"d", Type::kInteger}, {"e", Type::kReal}}},
+    {"u", {{"c", Type::kText}, {"b", Type::kText}, {"a", Type::kInteger}}},
+    {"v", {{"e", Type::kReal}, {"b", Type::kText}}},
 };
+
+// SQLite's rows with each REAL cell in minidb's canonical text.
+Tuples canonicalReals(Tuples rows, const std::vector<Attr>& attributes) {
+  for (Tuple& row : rows) {
+    for (std::size_t k = 0; k < row.size() && k < attributes.size(); ++k) {
+      double value = 0;
+      if (attributes[k].type == Type::kReal && readReal(row[k], value) == RealReading::kRead) {
+        row[k] = realText(value);
+      }
+    }
+  }
+  return rows;
+}
 
 // Up to `most` distinct random tuples for `schema` (possibly none).
 Node makeRelationNode(const Schema& schema, std::mt19937& random, int most) {
@@ -367,7 +463,7 @@ Node makeRelationNode(const Schema& schema, std::mt19937& random, int most) {
   for (int attempt = 0; attempt < 3 * wanted; ++attempt) {
     Tuple tuple;
     for (const Attr& attribute : schema.attributes) {
-      const std::vector<std::string>& values = attribute.integer ? kNumbers : kTexts;
+      const std::vector<std::string>& values = valuesOf(attribute.type);
       tuple.push_back(values[random() % values.size()]);
     }
     if (!contains(node.tuples, tuple)) node.tuples.push_back(tuple);
@@ -385,22 +481,26 @@ TEST(ExpressionsAgainstSqliteTest, RandomTreesAgreeAndKeepTheDefinedOrder) {
     std::vector<Node> relations;
     DBEngine engine;
     Sqlite sql;
+    sql.run("PRAGMA case_sensitive_like = ON");
     for (const Schema& schema : kSchemas) {
       relations.push_back(makeRelationNode(schema, random, 7));
       const Node& node = relations.back();
       std::vector<testing::Column> columns;
       std::string definition;
       for (const Attr& attribute : schema.attributes) {
-        columns.push_back({attribute.name, attribute.integer ? "INTEGER" : "VARCHAR(2)"});
-        definition += (definition.empty() ? "" : ", ") + attribute.name +
-                      (attribute.integer ? " INTEGER" : " TEXT");
+        const char* type = attribute.type == Type::kInteger ? "INTEGER"
+                           : attribute.type == Type::kReal  ? "REAL"
+                                                            : "VARCHAR(2)";
+        columns.push_back({attribute.name, type});
+        definition += (definition.empty() ? "" : ", ") + attribute.name + " " +
+                      (attribute.type == Type::kText ? "TEXT" : type);
       }
       engine.createTable(testing::makeRelation(schema.name, columns, node.tuples));
       sql.run("CREATE TABLE " + schema.name + " (" + definition + ")");
       for (const Tuple& tuple : node.tuples) {
         std::string values;
         for (std::size_t k = 0; k < tuple.size(); ++k) {
-          values += (k == 0 ? "" : ", ") + sqlLiteral(tuple[k], schema.attributes[k].integer);
+          values += (k == 0 ? "" : ", ") + sqlLiteral(tuple[k], schema.attributes[k].type);
         }
         sql.run("INSERT INTO " + schema.name + " VALUES (" + values + ")");
       }
@@ -419,7 +519,9 @@ TEST(ExpressionsAgainstSqliteTest, RandomTreesAgreeAndKeepTheDefinedOrder) {
       const Tuples tuples = testing::tuplesOf(*result);
       EXPECT_EQ(tuples, expected.tuples);
       std::vector<std::string> sqlNames;
-      EXPECT_EQ(sorted(tuples), sorted(sql.query(expected.sql, {}, &sqlNames))) << expected.sql;
+      EXPECT_EQ(sorted(tuples),
+                sorted(canonicalReals(sql.query(expected.sql, {}, &sqlNames), expected.attributes)))
+          << expected.sql;
       EXPECT_EQ(sqlNames, names) << expected.sql;
       if (!tuples.empty()) ++nonEmpty;
     }

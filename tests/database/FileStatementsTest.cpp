@@ -67,8 +67,15 @@ TEST_F(FileStatementsTest, SaveAndOpenGiveBackTheSameRelation) {
     ASSERT_EQ(run(line), "") << line;
   }
   ASSERT_EQ(run("CREATE TABLE empty ( k VARCHAR(5) , n INTEGER ) PRIMARY KEY ( n ) ;"), "");
+  ASSERT_EQ(run("CREATE TABLE measures ( x REAL , n INTEGER ) ;"), "");
+  for (const char* line : {"INSERT INTO measures VALUES FROM ( 1.50 , 1 ) ;",
+                           "INSERT INTO measures VALUES FROM ( -1e21 , 2 ) ;",
+                           "INSERT INTO measures VALUES FROM ( 0.0000001 , 3 ) ;",
+                           "INSERT INTO measures VALUES FROM ( 0.1 , 4 ) ;"}) {
+    ASSERT_EQ(run(line), "") << line;
+  }
 
-  for (const std::string name : {"people", "pairs", "empty"}) {
+  for (const std::string name : {"people", "pairs", "empty", "measures"}) {
     const Relation before = *database.findRelation(name);
     const std::string schema = database.schema(name);
     EXPECT_EQ(run("SAVE " + name + " ;"), "") << name;
@@ -81,7 +88,10 @@ TEST_F(FileStatementsTest, SaveAndOpenGiveBackTheSameRelation) {
     EXPECT_EQ(schemaOf(*after), schemaOf(before)) << name;
     EXPECT_EQ(tuplesOf(*after), tuplesOf(before)) << name;
   }
-  EXPECT_EQ(database.relationNames(), (std::vector<std::string>{"people", "pairs", "empty"}));
+  EXPECT_EQ(database.relationNames(),
+            (std::vector<std::string>{"people", "pairs", "empty", "measures"}));
+  EXPECT_EQ(tuplesOf(*database.findRelation("measures")),
+            (testing::Tuples{{"1.5", "1"}, {"-1e+21", "2"}, {"1e-7", "3"}, {"0.1", "4"}}));
 
   // The opened relations keep their keys and their types.
   EXPECT_EQ(run("INSERT INTO people VALUES FROM ( -5 , x , y ) ;"),

@@ -198,8 +198,8 @@ TEST(RelationFileTest, RefusesStatementsTheWriterDoesNotWrite) {
       {"CREATE TABLE people ( id INTEGER , id INTEGER ) ;\n", 0,
        "people.db: line 1: people has two attributes named id"},
       {"CREATE TABLE people ( id NUMBER ) ;\n", 0,
-       "people.db: line 1: unknown type \"NUMBER\" at token 6: the types are INTEGER and "
-       "VARCHAR(n)"},
+       "people.db: line 1: unknown type \"NUMBER\" at token 6: the types are INTEGER, REAL "
+       "and VARCHAR(n)"},
       {"CREATE TABLE people ( id VARCHAR(0) ) ;\n", 0,
        "people.db: line 1: \"0\" is not a size at token 6 (VARCHAR(0))"},
       {"CREATE TABLE people ( id INTEGER , n INTEGER ) PRIMARY KEY ( n , n ) ;\n", 0,

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/RelationFixtures.h"
+#include "grammar/Statement.h"
 #include "support/CapturedOutput.h"
 
 namespace minidb {
@@ -15,25 +17,28 @@ namespace {
 
 using testing::makeRelation;
 
-// Comparisons written as in a WHERE clause, "years 4 > name Joe =": each
-// triple left, right, operator. A token written "'x'" stands for the quoted
-// token "x". Tokens are numbered from 1.
-std::vector<Comparison> comparisons(const std::string& text) {
-  std::istringstream words(text);
-  std::vector<Token> tokens;
-  for (std::string word; words >> word;) {
-    Token token{word, false, static_cast<int>(tokens.size()) + 1};
-    if (word.size() >= 2 && word.front() == '\'' && word.back() == '\'') {
-      token.text = word.substr(1, word.size() - 2);
-      token.quoted = true;
-    }
-    tokens.push_back(token);
+void renumber(Condition& condition, int by) {
+  for (Token* token :
+       {&condition.comparison.left, &condition.comparison.right, &condition.comparison.op}) {
+    token->number -= by;
   }
-  std::vector<Comparison> result;
-  for (std::size_t i = 0; i + 2 < tokens.size(); i += 3) {
-    result.push_back({tokens[i], tokens[i + 1], tokens[i + 2]});
-  }
-  return result;
+  for (Condition& operand : condition.operands) renumber(operand, by);
+}
+
+// A condition written as in a WHERE clause, "years 4 > name Joe =" or
+// "kind = cat OR years > 4", read by the statement reader; a token written
+// 'x' stands for the quoted token "x". Tokens are numbered from 1, from the
+// condition's first.
+Condition comparisons(std::string text) {
+  Statement statement;
+  std::string error;
+  for (char& c : text) c = c == '\'' ? '"' : c;
+  const std::string where = text.empty() ? "" : " WHERE ( " + text + " )";
+  EXPECT_TRUE(readStatement("DELETE FROM r" + where + " ;", statement, error)) << text << error;
+  Condition condition = std::get<DeleteStatement>(statement).condition;
+  // DELETE FROM r WHERE ( takes five tokens.
+  renumber(condition, 5);
+  return condition;
 }
 
 class RowConditionTest : public ::testing::Test {
@@ -44,12 +49,13 @@ class RowConditionTest : public ::testing::Test {
                                          {"kind", "VARCHAR(8)"},
                                          {"years", "INTEGER"},
                                          {"age", "INTEGER"},
-                                         {"tag", "VARCHAR(4)"}},
-                                        {{"Joe", "cat", "4", "4", "x"},
-                                         {"Rex", "dog", "11", "3", "cat"},
-                                         {"Tom", "cat", "-2", "-2", ""},
-                                         {"Ann", "cow", "0", "9", "Ann"},
-                                         {"joe", "dog", "100", "100", "name"}});
+                                         {"tag", "VARCHAR(4)"},
+                                         {"weight", "REAL"}},
+                                        {{"Joe", "cat", "4", "4", "x", "4.5"},
+                                         {"Rex", "dog", "11", "3", "cat", "0.1"},
+                                         {"Tom", "cat", "-2", "-2", "", "-2"},
+                                         {"Ann", "cow", "0", "9", "Ann", "9007199254740992"},
+                                         {"joe", "dog", "100", "100", "name", "1e+21"}});
   testing::CapturedOutput output;  // nothing may be printed
 };
 
@@ -84,6 +90,40 @@ TEST_F(RowConditionTest, MatchingRows) {
       {"kind dog = years 50 < name R >=", {1}},
       {"tag '' =", {2}},
       {"years 9223372036854775807 >", {}},
+      // Infix and postfix alike; <> is !=.
+      {"kind = cat", {0, 2}},
+      {"4 < years", {1, 4}},
+      {"kind <> cat", {1, 3, 4}},
+      // NOT binds tighter than AND, AND tighter than OR; side by side is AND.
+      {"kind = cat OR years > 50", {0, 2, 4}},
+      {"kind = dog AND years < 50 OR name = Ann", {1, 3}},
+      {"kind = dog AND ( years < 50 OR name = joe )", {1, 4}},
+      {"NOT kind = cat years > 0", {1, 4}},
+      {"NOT ( kind = cat OR kind = dog )", {3}},
+      {"NOT NOT kind = cow", {3}},
+      {"years > 0 OR years < 0 OR age = 9", {0, 1, 2, 3, 4}},
+      // LIKE: % any run, _ one character, case exact.
+      {"name LIKE J%", {0}},
+      {"name LIKE _o_", {0, 2, 4}},
+      {"name NOT LIKE %o%", {1, 3}},
+      {"tag LIKE %", {0, 1, 2, 3, 4}},
+      {"tag LIKE ''", {2}},
+      // Nothing is NULL here.
+      {"tag IS NULL", {}},
+      {"tag IS NOT NULL", {0, 1, 2, 3, 4}},
+      // Numbers of both types compare exactly, whatever the literal's type.
+      {"weight < 4.5", {1, 2}},
+      {"weight = 4.50", {0}},
+      {"weight = -2", {2}},
+      {"weight > 1e20", {4}},
+      {"weight = 9007199254740993", {}},  // no double holds it
+      {"weight < 9007199254740993", {0, 1, 2, 3}},
+      {"weight = 9007199254740992", {3}},
+      {"years < 1.5", {2, 3}},
+      {"years = 4.0", {0}},
+      {"years < 99999999999999999999", {0, 1, 2, 3, 4}},
+      {"years < weight", {0, 3, 4}},  // an INTEGER with a REAL attribute
+      {"weight >= years", {0, 2, 3, 4}},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -105,17 +145,24 @@ TEST_F(RowConditionTest, Refusals) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"years four >", "\"four\" is not an INTEGER (attribute years) at token 1"},
-      {"years '4' >", ""},  // quoted, but still an integer
-      {"'x' years =", "\"x\" is not an INTEGER (attribute years) at token 1"},
-      {"years 1.5 <", "\"1.5\" is not an INTEGER (attribute years) at token 1"},
-      {"years 99999999999999999999 <",
-       "\"99999999999999999999\" is out of the INTEGER range (attribute years) at token 1"},
+      {"years four >", "\"four\" is not a number (attribute years) at token 1"},
+      {"years '4' >", ""},  // quoted, but still a number
+      {"'x' years =", "\"x\" is not a number (attribute years) at token 1"},
+      {"weight < 1e999", "\"1e999\" is out of the REAL range (attribute weight) at token 1"},
+      {"weight < 1e-400", "\"1e-400\" is too close to 0 for a REAL (attribute weight) at token 1"},
+      {"weight = nan", "\"nan\" is not a number (attribute weight) at token 1"},
+      {"weight = name", "cannot compare weight (REAL) with name (VARCHAR(10)) at token 1"},
+      {"years LIKE 1%", "LIKE needs a VARCHAR attribute, not years (INTEGER) at token 1"},
+      {"name LIKE tag",
+       "the pattern of LIKE is a value, not the attribute tag at token 3 (quote it for the text)"},
+      {"nmae IS NULL", "\"nmae\" is not an attribute of animals at token 1"},
+      {"'name' LIKE x", "\"name\" is not an attribute of animals at token 1"},
+      {"kind = cat OR nmae = Joe",
+       "neither \"nmae\" nor \"Joe\" is an attribute of animals at token 5"},
       {"years name =", "cannot compare years (INTEGER) with name (VARCHAR(10)) at token 1"},
       {"nmae Joe =", "neither \"nmae\" nor \"Joe\" is an attribute of animals at token 1"},
       {"'name' 'Joe' =", "neither \"name\" nor \"Joe\" is an attribute of animals at token 1"},
       {"kind cat = yeers 4 >", "neither \"yeers\" nor \"4\" is an attribute of animals at token 4"},
-      {"kind cat <>", "\"<>\" is not an operator at token 3: the operators are = == != < <= > >="},
   };
   for (const Case& c : cases) {
     std::string error;

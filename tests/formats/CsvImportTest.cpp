@@ -39,7 +39,16 @@ TEST(CsvImportTest, InfersEachColumnsTypeFromEveryCell) {
       {"a\n-9223372036854775809\n", "a VARCHAR(20)"},
       {"a\n1\n007\n", "a VARCHAR(3)"},
       {"a\n+7\n", "a VARCHAR(2)"},
-      {"a\n-0\n", "a VARCHAR(2)"},
+      // Plain decimal numbers make a REAL column, integers among them;
+      // a long integer part keeps its digits as text.
+      {"a\n-0\n", "a REAL"},
+      {"a\n1.5\n2\n-0.25e-3\n", "a REAL"},
+      {"a\n1E+21\n", "a REAL"},
+      {"a\n12345678901234567890.5\n", "a VARCHAR(22)"},
+      {"a\n.5\n", "a VARCHAR(2)"},
+      {"a\n5.\n", "a VARCHAR(2)"},
+      {"a\n1e999\n", "a VARCHAR(5)"},
+      {"a\n1.5\nx\n", "a VARCHAR(3)"},
       {"a\n1\n\"\"\n", "a VARCHAR(1)"},
       {"a\n 1\n", "a VARCHAR(2)"},
       {"a\n", "a VARCHAR(1)"},

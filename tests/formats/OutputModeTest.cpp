@@ -109,6 +109,24 @@ TEST(OutputModeTest, JsonAndCsvReadBackToTheSameValues) {
             "東京,\"\",7\r\n");
 }
 
+TEST(OutputModeTest, RealCellsStandRightAndAreJsonNumbers) {
+  const Relation reals = makeRelation("r", {{"name", "VARCHAR(5)"}, {"x", "REAL"}},
+                                      {{"a", "1.5"}, {"b", "-1e+21"}, {"c", "5e-7"}, {"d", "100"}});
+  EXPECT_EQ(formatted(reals, OutputMode::kTable),
+            " name | x\n"
+            "------+--------\n"
+            " a    |    1.5\n"
+            " b    | -1e+21\n"
+            " c    |   5e-7\n"
+            " d    |    100\n"
+            "(4 rows)\n");
+  EXPECT_TRUE(
+      formatted(reals, OutputMode::kMarkdown).starts_with("| name | x      |\n|---|---:|\n"));
+  EXPECT_EQ(formatted(reals, OutputMode::kJson),
+            "[\n  {\"name\": \"a\", \"x\": 1.5},\n  {\"name\": \"b\", \"x\": -1e+21},\n"
+            "  {\"name\": \"c\", \"x\": 5e-7},\n  {\"name\": \"d\", \"x\": 100}\n]\n");
+}
+
 TEST(OutputModeTest, JsonEscapesControlsAndReplacesInvalidBytes) {
   // A relation built through the library may hold any bytes; a cell of a
   // number attribute that is no number becomes a string.

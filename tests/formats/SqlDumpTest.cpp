@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/Relations.h"
+#include "types/Real.h"
 
 namespace minidb {
 namespace {
@@ -33,7 +34,8 @@ class Sqlite {
   }
 
   // The rows of `query`, each value as its text followed by ":" and its
-  // storage class.
+  // storage class (i, r or t); a REAL as the shortest text that reads back
+  // as its double.
   std::vector<std::vector<std::string>> rows(const std::string& query) {
     std::vector<std::vector<std::string>> result;
     sqlite3_stmt* statement = nullptr;
@@ -44,8 +46,12 @@ class Sqlite {
         const unsigned char* text = sqlite3_column_text(statement, i);
         std::string value(text ? reinterpret_cast<const char*>(text) : "NULL",
                           static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
+        const int type = sqlite3_column_type(statement, i);
+        if (type == SQLITE_FLOAT) value = realText(sqlite3_column_double(statement, i));
         row.push_back(value + ":" +
-                      (sqlite3_column_type(statement, i) == SQLITE_INTEGER ? "i" : "t"));
+                      (type == SQLITE_INTEGER ? "i"
+                       : type == SQLITE_FLOAT ? "r"
+                                              : "t"));
       }
     }
     sqlite3_finalize(statement);
@@ -77,14 +83,23 @@ TEST(SqlDumpTest, SqliteLoadsItAndHoldsTheSameTuplesAndKey) {
   Relation unkeyed =
       relationOf("pairs", {Attribute("x", "INTEGER", false), Attribute("y", "VARCHAR(3)", false)},
                  {{"1", "a"}, {"1", "b"}, {"-2", "a"}});
+  // REALs in both notations, one equal to an integer.
+  Relation measures = relationOf(
+      "measures", {Attribute("x", "REAL", true)},
+      {{"1.5"}, {"-0.25"}, {"1e+21"}, {"5e-7"}, {"3"}, {"0.1"}, {"1.7976931348623157e+308"}});
+  EXPECT_TRUE(relationAsSql(measures).starts_with(
+      "CREATE TABLE \"measures\" (\"x\" DOUBLE PRECISION, PRIMARY KEY (\"x\"));\n"
+      "INSERT INTO \"measures\" VALUES (1.5);\n"));
   Sqlite sqlite;
-  ASSERT_EQ(sqlite.run(relationAsSql(people) + relationAsSql(unkeyed)), "");
+  ASSERT_EQ(sqlite.run(relationAsSql(people) + relationAsSql(unkeyed) + relationAsSql(measures)),
+            "");
 
-  for (const Relation* relation : {&people, &unkeyed}) {
+  for (const Relation* relation : {&people, &unkeyed, &measures}) {
     std::vector<std::vector<std::string>> expected = tuplesOf(*relation);
     for (std::vector<std::string>& tuple : expected) {
       for (std::size_t i = 0; i < tuple.size(); ++i) {
-        tuple[i] += relation->attributeList()[i].getType() == "INTEGER" ? ":i" : ":t";
+        const std::string type = relation->attributeList()[i].getType();
+        tuple[i] += type == "INTEGER" ? ":i" : type == "REAL" ? ":r" : ":t";
       }
     }
     EXPECT_EQ(sqlite.rows("SELECT * FROM \"" + relation->getTableName() + "\" ORDER BY rowid"),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ConditionText.h"
 #include "support/ExpressionTokens.h"
 
 namespace minidb {
@@ -36,11 +37,14 @@ std::string treeOf(const Expression& expression) {
   }
   text = shown(expression.token) + "[";
   std::string separator;
-  for (const Comparison& comparison : expression.condition) {
-    text += separator + shown(comparison.left) + " " + shown(comparison.right) + " " +
-            shown(comparison.op);
-    separator = " ";
-  }
+  text += testing::conditionText(expression.condition, [](const Condition& c) {
+    const Comparison& x = c.comparison;
+    if (c.kind == Condition::Kind::kIsNull) {
+      return shown(x.left) + " " + shown(x.op) + (c.negated ? " NOT NULL" : " NULL");
+    }
+    return shown(x.left) + " " + shown(x.right) + " " + (c.negated ? "NOT " : "") + shown(x.op);
+  });
+  if (!text.ends_with("[")) separator = " ";
   for (const Token& name : expression.names) {
     text += separator + shown(name);
     separator = " ";
@@ -105,13 +109,13 @@ TEST(ExpressionReaderTest, RefusesWhatIsNotAnExpressionNamingTheToken) {
       {"( a UNION ( b )", "expected \")\" at token 8, found \";\""},
       {"SELECT a", "expected \"(\" at token 3, found \"a\""},
       // A SELECT's comparisons are read, and refused, as a WHERE clause's.
-      {"SELECT ( ) r", "expected a comparison at token 4, found \")\""},
+      {"SELECT ( ) r", "expected a condition at token 4, found \")\""},
       {"SELECT ( a 1 ) r", "expected an operator at token 6, found \")\""},
       {"SELECT ( a 1 \"=\" ) r", "expected an operator at token 6, found the quoted value \"=\""},
       {"SELECT ( a 1 b ) r",
-       "\"b\" is not an operator at token 6: a comparison is two operands, then one of "
-       "= == != < <= > >="},
-      {"SELECT ( a 1 = r", "expected an operand at token 8, found \";\""},
+       "\"b\" is not an operator at token 6: a comparison is a op b or a b op, op one of "
+       "= == != <> < <= > >="},
+      {"SELECT ( a 1 = r", "expected an operator at token 8, found \";\""},
       {"SELECT ( a 1 = )", "expected a relation name at token 8, found \";\""},
       {"PROJECT ( ) r", "expected an attribute name at token 4, found \")\""},
       {"PROJECT ( , a ) r", "expected an attribute name at token 4, found \",\""},
@@ -126,7 +130,7 @@ TEST(ExpressionReaderTest, RefusesWhatIsNotAnExpressionNamingTheToken) {
                         "case (UNION)"},
       {"select ( a 1 = ) r", "expected " + testing::anOperator() + " at token 3, found \"(\""},
       {"SELECT ( kind cat = years>=4 ) t",
-       "expected an operand at token 8, found \")\": put blanks around the operator in "
+       "expected an operator at token 8, found \")\": put blanks around the operator in "
        "\"years>=4\" (years >= 4)"},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grammar/Statement.h"
+#include "support/ConditionText.h"
 
 namespace minidb {
 namespace {
@@ -22,13 +23,17 @@ std::string joined(const std::vector<Token>& tokens, const char* separator) {
   return text;
 }
 
-std::string condition(const std::vector<Comparison>& comparisons) {
-  if (comparisons.empty()) return "";
-  std::string text = " WHERE";
-  for (const Comparison& c : comparisons) {
-    text += " [" + shown(c.left) + " " + shown(c.op) + " " + shown(c.right) + "]";
-  }
-  return text;
+std::string condition(const Condition& condition) {
+  if (condition.kind == Condition::Kind::kAlways) return "";
+  return " WHERE " + testing::conditionText(condition, [](const Condition& c) {
+           const Comparison& x = c.comparison;
+           if (c.kind == Condition::Kind::kIsNull) {
+             return "[" + shown(x.left) + (c.negated ? " IS NOT NULL]" : " IS NULL]");
+           }
+           const std::string op =
+               c.kind == Condition::Kind::kLike && c.negated ? "NOT LIKE" : shown(x.op);
+           return "[" + shown(x.left) + " " + op + " " + shown(x.right) + "]";
+         });
 }
 
 // One line per statement value, every field in it.
@@ -119,6 +124,17 @@ TEST(StatementReader, ReadsEachStatement) {
       {"DELETE FROM t ;", "DELETE t"},
       {"DELETE FROM t WHERE ( a 1 == b 2 < c 3 <= d 4 > e 5 >= ) ;",
        "DELETE t WHERE [a == 1] [b < 2] [c <= 3] [d > 4] [e >= 5]"},
+      // The whole grammar: NOT before AND before OR, infix and postfix,
+      // side by side as AND, parentheses, IS [NOT] NULL, [NOT] LIKE.
+      {"DELETE FROM t WHERE ( a = 1 OR NOT b < 2 c LIKE x% ) ;",
+       "DELETE t WHERE ([a = 1] OR (NOT [b < 2] [c LIKE x%]))"},
+      {"DELETE FROM t WHERE ( NOT ( a <> 1 OR b 2 > ) AND c IS NOT NULL ) ;",
+       "DELETE t WHERE NOT ([a <> 1] OR [b > 2]) [c IS NOT NULL]"},
+      {"DELETE FROM t WHERE ( ( ( a IS NULL ) ) OR c NOT LIKE \"%\" ) ;",
+       "DELETE t WHERE ([a IS NULL] OR [c NOT LIKE \"%\"])"},
+      // Quoted, the words of a condition are values.
+      {"DELETE FROM t WHERE ( a = \"NULL\" \"AND\" = \"OR\" ) ;",
+       "DELETE t WHERE [a = \"NULL\"] [\"AND\" = \"OR\"]"},
       {"SHOW t ;", "SHOW t"},
       {"SHOW PROJECT ( a ) t JOIN u ;", "SHOW PROJECT ( a ) t JOIN u"},
       {"cats <- SELECT ( kind cat = ) animals ;", "cats <- SELECT ( kind cat = ) animals"},
@@ -182,25 +198,44 @@ TEST(StatementReader, RefusesWhatIsNotAStatement) {
       {"UPDATE t SET ( a = ) ;", "error: expected a value at token 7, found \")\""},
       {"UPDATE t SET ( a = 1 ;", "error: expected \")\" at token 8, found \";\""},
       {"DELETE FROM t WHERE a 1 = ;", "error: expected \"(\" at token 5, found \"a\""},
-      {"DELETE FROM t WHERE ( ) ;", "error: expected a comparison at token 6, found \")\""},
+      {"DELETE FROM t WHERE ( ) ;", "error: expected a condition at token 6, found \")\""},
       {"DELETE FROM t WHERE ( a 1 ) ;", "error: expected an operator at token 8, found \")\""},
-      {"DELETE FROM t WHERE ( a ) ;", "error: expected an operand at token 7, found \")\""},
-      {"DELETE FROM t WHERE ( a = 1 ) ;",
-       "error: \"1\" is not an operator at token 8: a comparison is two operands, then one of "
-       "= == != < <= > >="},
+      {"DELETE FROM t WHERE ( a ) ;", "error: expected an operator at token 7, found \")\""},
+      {"DELETE FROM t WHERE ( a 1 b ) ;",
+       "error: \"b\" is not an operator at token 8: a comparison is a op b or a b op, op one of "
+       "= == != <> < <= > >="},
       {"DELETE FROM t WHERE ( a 1 \"=\" ) ;",
        "error: expected an operator at token 8, found the quoted value \"=\""},
-      {"DELETE FROM t WHERE ( a 1 <> ) ;",
-       "error: \"<>\" is not an operator at token 8: a comparison is two operands, then one of "
-       "= == != < <= > >="},
+      {"DELETE FROM t WHERE ( a 1 => ) ;",
+       "error: \"=>\" is not an operator at token 8: a comparison is a op b or a b op, op one of "
+       "= == != <> < <= > >="},
       {"DELETE FROM t WHERE ( a 1 = ;", "error: expected \")\" at token 9, found \";\""},
+      // NULL is compared only by IS NULL.
+      {"DELETE FROM t WHERE ( a = NULL ) ;",
+       "error: NULL is not a value to compare at token 8: use \"a IS NULL\""},
+      {"DELETE FROM t WHERE ( a <> NULL ) ;",
+       "error: NULL is not a value to compare at token 8: use \"a IS NOT NULL\""},
+      {"DELETE FROM t WHERE ( a NULL != ) ;",
+       "error: NULL is not a value to compare at token 7: use \"a IS NOT NULL\""},
+      {"DELETE FROM t WHERE ( NULL = a ) ;",
+       "error: NULL is not a value to compare at token 6: use \"a IS NULL\""},
+      {"DELETE FROM t WHERE ( a IS 1 ) ;", "error: expected \"NULL\" at token 8, found \"1\""},
+      {"DELETE FROM t WHERE ( a NOT = 1 ) ;", "error: expected \"LIKE\" at token 8, found \"=\""},
+      {"DELETE FROM t WHERE ( a LIKE ) ;", "error: expected a pattern at token 8, found \")\""},
+      {"DELETE FROM t WHERE ( a = 1 OR ) ;",
+       "error: expected a condition at token 10, found \")\""},
+      {"DELETE FROM t WHERE ( AND a = 1 ) ;",
+       "error: expected a condition at token 6, found \"AND\""},
+      {"DELETE FROM t WHERE ( ( a = 1 ) ;", "error: expected \")\" at token 11, found \";\""},
+      {"DELETE FROM t WHERE ( a = 1 ) ) ;", "error: expected \";\" at token 10, found \")\""},
+      {"DELETE FROM t WHERE ( a = = ) ;", "error: expected an operand at token 8, found \"=\""},
       {"SHOW ;", "error: expected a relation or an expression at token 2, found \";\""},
       {"x <- ;", "error: expected a relation expression at token 3, found \";\""},
       {"OPEN ;", "error: expected a relation name at token 2, found \";\""},
       {"DROP t ;", "error: expected \"TABLE\" at token 2, found \"t\""},
       // Tokens are counted from the statement's first, over its lines.
       {"DELETE\nFROM t -- where?\nWHERE ( a ) ;",
-       "error: expected an operand at token 7, found \")\""},
+       "error: expected an operator at token 7, found \")\""},
       {"SHOW t ;\nSHOW u ;",
        "error: more than one statement: another begins at token 4 with \"SHOW\""},
   });
@@ -215,7 +250,7 @@ TEST(StatementReader, ErrorsTeachKeywordsAndOperators) {
       {"INSERT into t VALUES FROM ( 1 ) ;",
        "error: expected \"INTO\" at token 2, found \"into\": keywords are upper case (INTO)"},
       {"DELETE FROM t WHERE ( years>4 ) ;",
-       "error: expected an operand at token 7, found \")\": put blanks around the operator in "
+       "error: expected an operator at token 7, found \")\": put blanks around the operator in "
        "\"years>4\" (years > 4)"},
       {"DELETE FROM t WHERE ( years >4 ) ;",
        "error: expected an operator at token 8, found \")\": put blanks around the operator in "
@@ -250,9 +285,9 @@ TEST(StatementReader, RefusesBadNamesAndTypes) {
       {"CREATE TABLE t ( a INTEGER ) PRIMARY KEY ( ) ;",
        "error: expected a key attribute name at token 11, found \")\""},
       {"CREATE TABLE t ( a FLOAT ) ;",
-       "error: unknown type \"FLOAT\" at token 6: the types are INTEGER and VARCHAR(n)"},
+       "error: unknown type \"FLOAT\" at token 6: the types are INTEGER, REAL and VARCHAR(n)"},
       {"CREATE TABLE t ( a CHAR(5) ) ;",
-       "error: unknown type \"CHAR\" at token 6: the types are INTEGER and VARCHAR(n)"},
+       "error: unknown type \"CHAR\" at token 6: the types are INTEGER, REAL and VARCHAR(n)"},
       // VARCHAR(5) is a type of its own, x the next attribute's name.
       {"CREATE TABLE t ( a VARCHAR(5)x ) ;", "error: expected a type at token 11, found \")\""},
       {"CREATE TABLE t ( a integer ) ;",
@@ -274,7 +309,7 @@ TEST(StatementReader, RefusesBadNamesAndTypes) {
       {"CREATE TABLE t ( a VARCHAR ( x ) ) ;",
        "error: \"x\" is not a size at token 6 (VARCHAR(x))"},
       {"CREATE TABLE t ( a VARCHAR ( \"5\" ) ) ;",
-       "error: unknown type \"VARCHAR\" at token 6: the types are INTEGER and VARCHAR(n)"},
+       "error: unknown type \"VARCHAR\" at token 6: the types are INTEGER, REAL and VARCHAR(n)"},
   });
 }
 
@@ -367,6 +402,24 @@ TEST(StatementReader, TokensSplitAtWhitespaceAndPunctuationWithQuotedValues) {
     }
     EXPECT_EQ(texts, c.texts) << c.line;
   }
+}
+
+// Reading recurses once per NOT or parenthesis, so the depth is bounded;
+// the clause's own parentheses count as the first level.
+TEST(StatementReader, ConditionsNestAtMostTwoHundredDeep) {
+  std::string nots;
+  std::string parentheses;
+  for (int i = 0; i < 199; ++i) nots += "NOT ";
+  for (int i = 0; i < 199; ++i) parentheses += "( ";
+  Statement statement;
+  std::string error;
+  EXPECT_TRUE(readStatement("DELETE FROM t WHERE ( " + nots + "a = 1 ) ;", statement, error))
+      << error;
+  EXPECT_FALSE(readStatement("DELETE FROM t WHERE ( NOT " + nots + "a = 1 ) ;", statement, error));
+  EXPECT_EQ(error, "the condition nests more than 200 deep at token 206");
+  EXPECT_FALSE(
+      readStatement("DELETE FROM t WHERE ( ( " + parentheses + "a = 1 ) ;", statement, error));
+  EXPECT_EQ(error, "the condition nests more than 200 deep at token 206");
 }
 
 }  // namespace
