@@ -22,7 +22,8 @@ void SqliteDatabase::load(const TableShape& shape) {
   std::string create = "CREATE TABLE " + shape.name + " (";
   std::string insert = "INSERT INTO " + shape.name + " VALUES (";
   for (std::size_t column = 0; column < shape.columns.size(); ++column) {
-    create += (column == 0 ? "" : ", ") + shape.columns[column] + " TEXT";
+    const bool real = column < shape.types.size() && shape.types[column] == "REAL";
+    create += (column == 0 ? "" : ", ") + shape.columns[column] + (real ? " REAL" : " TEXT");
     insert += column == 0 ? "?" : ", ?";
   }
   execute(create + ")");

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "storage/Attribute.h"
+#include "types/Real.h"
 
 namespace minidb::bench {
 
@@ -93,10 +94,25 @@ std::vector<TableShape> distinctTables(int rows) {
            }}};
 }
 
+std::vector<TableShape> realTables(int rows) {
+  constexpr std::uint64_t kSeed = 10;
+  return {{"m",
+           {"r0", "id"},
+           rows,
+           [](int row, int column) {
+             if (column == 1) return "i" + std::to_string(row);
+             const std::uint64_t thousandths = cellHash(kSeed, row, column) % 1'000'001;
+             return realText(static_cast<double>(thousandths) / 1000.0);
+           },
+           {"REAL", "VARCHAR(8)"}}};
+}
+
 Relation buildRelation(const TableShape& shape) {
   std::vector<Attribute> attributes;
   for (int column = 0; column < static_cast<int>(shape.columns.size()); ++column) {
-    Attribute attribute(shape.columns[static_cast<std::size_t>(column)], "VARCHAR(8)", false);
+    const auto at = static_cast<std::size_t>(column);
+    Attribute attribute(shape.columns[at], at < shape.types.size() ? shape.types[at] : "VARCHAR(8)",
+                        false);
     attribute.reserveCells(shape.rows);
     for (int row = 0; row < shape.rows; ++row) attribute.addCell(shape.cell(row, column));
     attributes.push_back(std::move(attribute));

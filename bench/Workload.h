@@ -17,6 +17,9 @@ struct TableShape {
   int rows = 0;
   // The text of the cell at (row, column).
   std::function<std::string(int row, int column)> cell;
+  // Each column's minidb type; empty, every column is VARCHAR(8) (TEXT in
+  // SQLite). "REAL" is REAL on both sides.
+  std::vector<std::string> types = {};
 };
 
 // The cell values that selection looks for: about a tenth of the rows of
@@ -47,6 +50,12 @@ std::vector<TableShape> joinTables(int rows);
 // distinct; d2 is random cells.
 std::vector<TableShape> distinctTables(int rows);
 
+// One table "m" with r0, a REAL from 0 to 1000 with up to three decimals,
+// drawn at random (about a hundredth of the rows hold one below
+// kOnePercentReal), and id, distinct cells "i0", "i1" ...
+std::vector<TableShape> realTables(int rows);
+inline constexpr const char* kOnePercentReal = "10";
+
 // A named family of tables: the cases that share one share its tables.
 struct DataSet {
   const char* name;
@@ -58,6 +67,7 @@ inline constexpr DataSet kProductData{"product", productTables};
 inline constexpr DataSet kUnionData{"union", unionTables};
 inline constexpr DataSet kJoinData{"join", joinTables};
 inline constexpr DataSet kDistinctData{"distinct", distinctTables};
+inline constexpr DataSet kRealData{"real", realTables};
 
 // The relation a user would build from `shape`, column by column.
 Relation buildRelation(const TableShape& shape);

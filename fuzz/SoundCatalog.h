@@ -46,6 +46,10 @@ inline void checkSound(const minidb::Database& database) {
       const std::optional<minidb::ValueType> type = minidb::readTypeText(attribute.getType());
       if (!type) fail(name, "an attribute of no type");
       for (int row = 0; row < rows; ++row) {
+        if (attribute.isNull(row)) {
+          if (attribute.isKey()) fail(name, "a NULL in a key attribute");
+          continue;
+        }
         const std::string_view cell = attribute.cellView(row);
         std::string value(cell);
         std::string error;

@@ -160,8 +160,14 @@ std::vector<int> declaredKeyColumns(const CreateStatement& create, const Relatio
   return columns;
 }
 
+std::string nullInKeyError(const std::string& attribute) {
+  return "NULL cannot stand in a key attribute (attribute " + attribute + ")";
+}
+
 std::string describeValue(std::string_view value) {
-  const bool plain = !value.empty() && value.find_first_of(" \t\"") == std::string_view::npos;
+  // Quoted, the text NULL is told from the missing value.
+  const bool plain =
+      !value.empty() && value != "NULL" && value.find_first_of(" \t\"") == std::string_view::npos;
   return plain ? std::string(value) : quoted(value);
 }
 

@@ -113,6 +113,9 @@ std::string describeKey(const Relation& relation, const KeyIndex& key, KeyCell k
 
 std::string describeValue(std::string_view value);
 
+// The refusal of a NULL for `attribute`, an attribute of a PRIMARY KEY.
+std::string nullInKeyError(const std::string& attribute);
+
 template <typename KeyCell>
 std::string describeKey(const Relation& relation, const KeyIndex& key, KeyCell keyCell) {
   std::string text;
@@ -120,7 +123,8 @@ std::string describeKey(const Relation& relation, const KeyIndex& key, KeyCell k
     if (i > 0) text += ", ";
     text += relation.attributeList()[static_cast<std::size_t>(key.keyColumns()[i])].getName();
     text += " = ";
-    text += describeValue(keyCell(i));
+    const KeyValue value = keyValueOf(keyCell(i));
+    text += value.null ? std::string("NULL") : describeValue(value.text);
   }
   return text;
 }

@@ -25,6 +25,17 @@ std::optional<std::vector<int>> selectedRows(const Condition& condition, const R
   return bound->matchingRows(relation);
 }
 
+// Checks the statement's value `value` for `attribute` of type `type`, in
+// place: NULL for any attribute outside the PRIMARY KEY, otherwise a value
+// of the type, made canonical.
+bool checkStatementValue(ValueType type, Token& value, const Attribute& attribute,
+                         std::string& error) {
+  if (!isNullValue(value)) return checkValue(type, value.text, attribute.getName(), error);
+  if (!attribute.isKey()) return true;
+  error = nullInKeyError(attribute.getName());
+  return false;
+}
+
 int columnNamed(const Relation& relation, const std::string& name) {
   return relation.findAttributePosition(name);
 }
@@ -62,13 +73,12 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
   // The values are checked, and made canonical, in the statement itself.
   std::vector<Token>& values = statement.values;
   for (std::size_t k = 0; k < attributes.size(); ++k) {
-    if (!checkValue((*table.types)[k], values[k].text, attributes[k].getName(), error)) {
-      return false;
-    }
+    if (!checkStatementValue((*table.types)[k], values[k], attributes[k], error)) return false;
   }
   KeyIndex& key = *table.key;
-  const auto keyCell = [&](std::size_t i) -> const std::string& {
-    return values[static_cast<std::size_t>(key.keyColumns()[i])].text;
+  const auto keyCell = [&](std::size_t i) -> KeyValue {
+    const Token& value = values[static_cast<std::size_t>(key.keyColumns()[i])];
+    return {value.text, isNullValue(value)};
   };
   const std::uint64_t hash = key.hashKey(keyCell);
   // The key's slot is most likely a cache miss: it is asked for now, and
@@ -86,7 +96,12 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
   key.reserve(relation, 1);
   // Nothing below allocates.
   for (std::size_t k = 0; k < values.size(); ++k) {
-    relation.attributeAt(static_cast<int>(k))->addCell(std::move(values[k].text));
+    Attribute& column = *relation.attributeAt(static_cast<int>(k));
+    if (isNullValue(values[k])) {
+      column.addNull();
+    } else {
+      column.addCell(std::move(values[k].text));
+    }
   }
   key.insert(hash, row);
   return true;
@@ -104,9 +119,13 @@ struct Assigned {
 
   std::vector<int> columns;
   std::vector<std::string> values;
+  // Whether the value at the same place is NULL.
+  std::vector<bool> nulls;
   // For each attribute of the relation, its new value, or nullptr where it
   // keeps its own.
   std::vector<const std::string*> byColumn;
+  // For each attribute of the relation, whether it is set to NULL.
+  std::vector<bool> nullByColumn;
 };
 
 // Checks every assignment of `statement` against relation `name`: the
@@ -117,6 +136,7 @@ bool checkAssignments(const UpdateStatement& statement, const Relation& relation
   const std::string& name = statement.relation.text;
   assigned.values.reserve(statement.assignments.size());
   assigned.byColumn.assign(relation.attributeList().size(), nullptr);
+  assigned.nullByColumn.assign(relation.attributeList().size(), false);
   for (const Assignment& assignment : statement.assignments) {
     const int column = columnNamed(relation, assignment.attribute.text);
     if (column < 0 || assignment.attribute.quoted) {
@@ -127,11 +147,14 @@ bool checkAssignments(const UpdateStatement& statement, const Relation& relation
       error = assignment.attribute.text + " is set twice";
       return false;
     }
-    assigned.values.push_back(assignment.value.text);
-    if (!checkValue(types[static_cast<std::size_t>(column)], assigned.values.back(),
-                    assignment.attribute.text, error)) {
+    Token value = assignment.value;
+    if (!checkStatementValue(types[static_cast<std::size_t>(column)], value,
+                             relation.attributeList()[static_cast<std::size_t>(column)], error)) {
       return false;
     }
+    assigned.nulls.push_back(isNullValue(value));
+    assigned.values.push_back(std::move(value.text));
+    assigned.nullByColumn[static_cast<std::size_t>(column)] = assigned.nulls.back();
     assigned.columns.push_back(column);
     // Marked for the check above; pointed at its checked value once all are
     // read.
@@ -160,10 +183,11 @@ bool checkNewKeys(const std::string& name, const Relation& relation, const KeyIn
   // The key each changed row will have: the values set, and its own cells
   // elsewhere.
   const auto newKey = [&](int row) {
-    return [&, row](std::size_t i) -> std::string_view {
+    return [&, row](std::size_t i) -> KeyValue {
       const auto column = static_cast<std::size_t>(key.keyColumns()[i]);
       const std::string* value = assigned.byColumn[column];
-      return value != nullptr ? std::string_view(*value) : cellAt(attributes[column], row);
+      if (value != nullptr) return {*value, assigned.nullByColumn[column]};
+      return {cellAt(attributes[column], row), attributes[column].isNull(row)};
     };
   };
   std::vector<std::pair<std::uint64_t, int>> hashes;
@@ -182,7 +206,9 @@ bool checkNewKeys(const std::string& name, const Relation& relation, const KeyIn
     for (std::size_t j = i + 1; j < hashes.size() && hashes[j].first == hashes[i].first; ++j) {
       bool equal = true;
       for (std::size_t k = 0; k < key.keyColumns().size() && equal; ++k) {
-        equal = newKey(hashes[i].second)(k) == newKey(hashes[j].second)(k);
+        const KeyValue left = newKey(hashes[i].second)(k);
+        const KeyValue right = newKey(hashes[j].second)(k);
+        equal = left.null == right.null && left.text == right.text;
       }
       if (equal) {
         error = "the UPDATE gives two tuples of " + name + " the key " +
@@ -207,7 +233,11 @@ void setValues(Relation& relation, KeyIndex& key, const Assigned& assigned,
   updated.reserve(columns.size());
   for (std::size_t a = 0; a < columns.size(); ++a) {
     updated.push_back(*own[static_cast<std::size_t>(columns[a])]);
-    updated.back().setCells(rows, assigned.values[a]);
+    if (assigned.nulls[a]) {
+      updated.back().setNulls(rows);
+    } else {
+      updated.back().setCells(rows, assigned.values[a]);
+    }
   }
   std::vector<int> numbers;
   if (keyChanges) {

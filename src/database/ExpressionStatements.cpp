@@ -93,10 +93,22 @@ bool insertRelation(Catalog& catalog, const InsertRelationStatement& statement,
 
   const int count = value->getTupleCount();
   if (count == 0) return true;
+  // No NULL may enter an attribute of the PRIMARY KEY.
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    if (!targets[k].isKey() || !sources[k].mayHoldNull()) continue;
+    for (int row = 0; row < count; ++row) {
+      checkInterruptEvery(static_cast<std::size_t>(row));
+      if (sources[k].isNull(row)) {
+        error = nullInKeyError(targets[k].getName());
+        return false;
+      }
+    }
+  }
   KeyIndex& key = *table.key;
   const auto keyOf = [&](int row) {
-    return [&, row](std::size_t i) -> std::string_view {
-      return cellAt(sources[static_cast<std::size_t>(key.keyColumns()[i])], row);
+    return [&, row](std::size_t i) -> KeyValue {
+      const Attribute& source = sources[static_cast<std::size_t>(key.keyColumns()[i])];
+      return {cellAt(source, row), source.isNull(row)};
     };
   };
   // The value is a set, so only a key of fewer attributes than all can

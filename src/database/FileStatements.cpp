@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/Catalog.h"
 #include "database/RelationStatements.h"
 #include "formats/RelationFile.h"
 #include "io/WholeFile.h"
@@ -40,6 +41,14 @@ std::optional<Relation> carryOutRelationFile(std::string_view text, const std::s
     if (next == RelationFileReader::Next::kRefused) return std::nullopt;
     // The relation is built aside: a refusal drops it whole.
     for (std::size_t i = 0; i < attributes.size(); ++i) {
+      if (isNullValue((*values)[i])) {
+        if (attributes[i].isKey()) {
+          error = reader.lineError(nullInKeyError(names[i]));
+          return std::nullopt;
+        }
+        attributes[i].addNull();
+        continue;
+      }
       std::string& value = (*values)[i].text;
       if (!checkValue(types[i], value, names[i], what)) {
         error = reader.lineError(what);

@@ -23,6 +23,15 @@
 
 namespace minidb {
 
+// A key cell handed to the index by value: its text, or NULL, which equals
+// only a NULL cell.
+struct KeyValue {
+  std::string_view text;
+  bool null = false;
+};
+inline KeyValue keyValueOf(std::string_view text) { return {text, false}; }
+inline KeyValue keyValueOf(const KeyValue& value) { return value; }
+
 class KeyIndex {
  public:
   // An empty index on the key made of the attributes at `keyColumns`, in
@@ -38,7 +47,7 @@ class KeyIndex {
   int rebuild(const Relation& relation);
 
   // The hash of the key whose cell for key attribute i (in keyColumns
-  // order) is keyCell(i), a std::string_view or a string.
+  // order) is keyCell(i), a std::string_view, a string or a KeyValue.
   template <typename KeyCell>
   std::uint64_t hashKey(KeyCell keyCell) const;
   // The hash of the key of tuple `row` of `relation`.
@@ -141,7 +150,10 @@ inline int bitsSet(std::uint64_t bits) {
 template <typename KeyCell>
 std::uint64_t KeyIndex::hashKey(KeyCell keyCell) const {
   std::uint64_t hash = 0;
-  for (std::size_t i = 0; i < key.size(); ++i) hash = mixCellHash(hash, textHash(keyCell(i)));
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const KeyValue cell = keyValueOf(keyCell(i));
+    hash = mixCellHash(hash, cell.null ? nullHash() : textHash(cell.text));
+  }
   return hash;
 }
 
@@ -158,8 +170,9 @@ int KeyIndex::find(const Relation& relation, std::uint64_t hash, KeyCell keyCell
     const int row = rowOf(slot.number);
     bool equal = true;
     for (std::size_t i = 0; i < key.size() && equal; ++i) {
-      equal =
-          KeyColumn(columns[static_cast<std::size_t>(key[i])], false).holdsText(row, keyCell(i));
+      const KeyValue cell = keyValueOf(keyCell(i));
+      const KeyColumn column(columns[static_cast<std::size_t>(key[i])], false);
+      equal = cell.null ? column.isNull(row) : column.holdsText(row, cell.text);
     }
     if (equal) return row;
   }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/Catalog.h"
 #include "database/KeyIndex.h"
 #include "types/Interruption.h"
 #include "types/Values.h"
@@ -71,6 +72,14 @@ bool enterRelation(Catalog& catalog, Relation relation, std::string& error,
     std::optional<Attribute> canonical;
     for (int row = 0; row < rows; ++row) {
       checkInterruptEvery(static_cast<std::size_t>(row));
+      if (attribute.isNull(row)) {
+        if (attribute.isKey()) {
+          error = nullInKeyError(attribute.getName());
+          return false;
+        }
+        if (canonical) canonical->addNull();
+        continue;
+      }
       const std::string_view cell = attribute.cellView(row);
       if (isStoredValue(type, cell)) {
         if (canonical) canonical->addCell(std::string(cell));
@@ -90,12 +99,12 @@ bool enterRelation(Catalog& catalog, Relation relation, std::string& error,
   KeyIndex key(keyColumns.empty() ? keyColumnsOf(relation) : std::move(keyColumns));
   const int repeated = key.rebuild(relation);
   if (repeated >= 0) {
-    error =
-        "two tuples of " + name + " have the key " +
-        describeKey(relation, key, [&](std::size_t i) -> std::string_view {
-          return relation.attributeList()[static_cast<std::size_t>(key.keyColumns()[i])].cellView(
-              repeated);
-        });
+    error = "two tuples of " + name + " have the key " +
+            describeKey(relation, key, [&](std::size_t i) -> KeyValue {
+              const Attribute& column =
+                  relation.attributeList()[static_cast<std::size_t>(key.keyColumns()[i])];
+              return {column.cellView(repeated), column.isNull(repeated)};
+            });
     return false;
   }
   catalog.add(std::move(relation), std::move(key), std::move(types));

@@ -39,10 +39,24 @@ bool isVarcharColumn(const Attribute& attribute) {
 
 // Whether cell `row` of `column` is NULL: the one place where a condition
 // asks.
-bool isNullCell(const Attribute& column, int row) {
-  (void)column;
-  (void)row;
-  return false;
+bool isNullCell(const Attribute& column, int row) { return column.isNull(row); }
+
+// Cell `row` of a number column as a number: read from a numeric encoding
+// as it stands, from the text otherwise. False for a cell that is no number.
+bool numberAt(const Attribute& column, int row, Number& number) {
+  const ColumnCells& cells = column.columnCells();
+  const auto at = static_cast<std::size_t>(row);
+  if (at < cells.size() && cells.encoding() == CellEncoding::kInteger) {
+    number.integer = true;
+    number.whole = cells.integerAt(at);
+    return true;
+  }
+  if (at < cells.size() && cells.encoding() == CellEncoding::kReal) {
+    number.integer = false;
+    number.real = cells.realAt(at);
+    return true;
+  }
+  return readNumber(cellAt(column, row), number);
 }
 
 std::string where(const Comparison& comparison) {
@@ -118,7 +132,12 @@ bool RowCondition::bindComparison(const Condition& condition, const Relation& re
   } else if (number.integer) {
     const auto real = static_cast<double>(number.whole);
     node.textEquality = compareNumbers(real, number.whole) == 0;
-    if (node.textEquality) literal.literal = realText(real);
+    if (node.textEquality) {
+      // A double holds it exactly: it compares with the cells as a REAL.
+      literal.literal = realText(real);
+      literal.number.integer = false;
+      literal.number.real = real;
+    }
   } else {
     literal.literal = realText(number.real);
   }
@@ -271,6 +290,71 @@ RowCondition::Truth RowCondition::compare(const Node& node, std::string_view lef
   return ordered(node.op, compareNumber(leftNumber, rightNumber));
 }
 
+template <typename Value, typename Read>
+void RowCondition::numberTruths(std::size_t count, Operator op, bool literalOnLeft, Value literal,
+                                Read read, std::vector<Truth>& truths) {
+  // literal < cell is cell > literal, and so on.
+  if (literalOnLeft) {
+    switch (op) {
+      case Operator::kLess:
+        op = Operator::kGreater;
+        break;
+      case Operator::kLessOrEqual:
+        op = Operator::kGreaterOrEqual;
+        break;
+      case Operator::kGreater:
+        op = Operator::kLess;
+        break;
+      case Operator::kGreaterOrEqual:
+        op = Operator::kLessOrEqual;
+        break;
+      case Operator::kEqual:
+      case Operator::kNotEqual:
+        break;
+    }
+  }
+  const auto fill = [&](auto holds) {
+    for (std::size_t row = 0; row < count; ++row) {
+      checkInterruptEvery(row);
+      truths[row] = holds(read(row)) ? kTrue : kFalse;
+    }
+  };
+  switch (op) {
+    case Operator::kEqual:
+      return fill([literal](Value value) { return value == literal; });
+    case Operator::kNotEqual:
+      return fill([literal](Value value) { return value != literal; });
+    case Operator::kLess:
+      return fill([literal](Value value) { return value < literal; });
+    case Operator::kLessOrEqual:
+      return fill([literal](Value value) { return value <= literal; });
+    case Operator::kGreater:
+      return fill([literal](Value value) { return value > literal; });
+    case Operator::kGreaterOrEqual:
+      return fill([literal](Value value) { return value >= literal; });
+  }
+}
+
+RowCondition::Truth RowCondition::compareNumbersAt(const Node& node, const Relation& relation,
+                                                   int row) {
+  const auto side = [&](const Operand& operand, Number& number) -> Truth {
+    if (operand.column < 0) {
+      number = operand.number;
+      return kTrue;
+    }
+    const Attribute& column = attributeAt(relation, operand.column);
+    if (isNullCell(column, row)) return kUnknown;
+    // A cell that is no number satisfies no comparison.
+    return numberAt(column, row, number) ? kTrue : kFalse;
+  };
+  Number left;
+  Number right;
+  const Truth leftTruth = side(node.left, left);
+  const Truth rightTruth = side(node.right, right);
+  if (leftTruth != kTrue || rightTruth != kTrue) return std::min(leftTruth, rightTruth);
+  return ordered(node.op, compareNumber(left, right));
+}
+
 RowCondition::Truth RowCondition::truthAt(const Node& node, const Relation& relation, int row) {
   const auto side = [&](const Operand& operand, bool& null) -> std::string_view {
     if (operand.column < 0) return operand.literal;
@@ -286,6 +370,8 @@ RowCondition::Truth RowCondition::truthAt(const Node& node, const Relation& rela
       return null != node.negated ? kTrue : kFalse;
     }
     case Condition::Kind::kComparison:
+      if (node.numbers) return compareNumbersAt(node, relation, row);
+      [[fallthrough]];
     case Condition::Kind::kLike: {
       bool null = false;
       const std::string_view left = side(node.left, null);
@@ -350,6 +436,47 @@ void RowCondition::truthsOf(const Node& node, const Relation& relation,
           ? &attributeAt(relation, node.left.column < 0 ? node.right.column : node.left.column)
           : nullptr;
   const ColumnCells* cells = column != nullptr ? &column->columnCells() : nullptr;
+  if (node.kind == Condition::Kind::kComparison && node.numbers && cells != nullptr &&
+      cells->isNumeric()) {
+    // A numeric column: its numbers beside the literal's, in one loop.
+    const bool literalOnLeft = node.left.column < 0;
+    const Number& literal = literalOnLeft ? node.left.number : node.right.number;
+    const std::size_t stored = std::min(count, cells->size());
+    const bool nulls = cells->mayHoldNull();
+    const bool integers = cells->encoding() == CellEncoding::kInteger;
+    // The common cases, numbers and literal of one type and no NULL, in a
+    // loop of plain comparisons.
+    if (!nulls && !integers && !literal.integer) {
+      numberTruths(
+          stored, node.op, literalOnLeft, literal.real,
+          [cells](std::size_t row) { return cells->realAt(row); }, truths);
+    } else if (!nulls && integers && literal.integer) {
+      numberTruths(
+          stored, node.op, literalOnLeft, literal.whole,
+          [cells](std::size_t row) { return cells->integerAt(row); }, truths);
+    }
+    const bool done = !nulls && integers == literal.integer;
+    Number cell;
+    cell.integer = integers;
+    for (std::size_t row = 0; row < stored && !done; ++row) {
+      checkInterruptEvery(row);
+      if (nulls && cells->isNull(row)) {
+        truths[row] = kUnknown;
+        continue;
+      }
+      if (integers) {
+        cell.whole = cells->integerAt(row);
+      } else {
+        cell.real = cells->realAt(row);
+      }
+      truths[row] = ordered(
+          node.op, literalOnLeft ? compareNumber(literal, cell) : compareNumber(cell, literal));
+    }
+    for (std::size_t row = stored; row < count; ++row) {
+      truths[row] = truthAt(node, relation, static_cast<int>(row));
+    }
+    return;
+  }
   if (node.kind == Condition::Kind::kIsNull || cells == nullptr ||
       cells->encoding() != CellEncoding::kDictionary) {
     for (std::size_t row = 0; row < count; ++row) {

@@ -97,6 +97,13 @@ class RowCondition {
 
   // kTrue when `op` holds for operands whose three-way order is `order`.
   static Truth ordered(Operator op, int order);
+  // The truths of `read(row) op literal` (or `literal op read(row)`) for
+  // rows 0 .. count - 1, numbers of one type without NULL.
+  template <typename Value, typename Read>
+  static void numberTruths(std::size_t count, Operator op, bool literalOnLeft, Value literal,
+                           Read read, std::vector<Truth>& truths);
+  // The truth of a comparison of numbers for tuple `row`.
+  static Truth compareNumbersAt(const Node& node, const Relation& relation, int row);
   // The truth of `node` for tuple `row`.
   static Truth truthAt(const Node& node, const Relation& relation, int row);
   // The truth of a comparison of `node` whose two sides are `left` and

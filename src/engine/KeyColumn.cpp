@@ -35,6 +35,8 @@ bool integerHasText(std::int64_t value, std::string_view text) {
 
 }  // namespace
 
+std::uint64_t nullHash() { return kNullHash; }
+
 std::uint64_t textHash(std::string_view cell) {
   std::int64_t value = 0;
   if (mayBeInteger(cell) && cell.size() <= 20 && isCanonicalInteger(cell) &&

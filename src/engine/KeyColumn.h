@@ -24,6 +24,9 @@ namespace minidb {
 // The hash of a cell whose text is `cell`, which is not NULL.
 std::uint64_t textHash(std::string_view cell);
 
+// The hash of a NULL cell.
+std::uint64_t nullHash();
+
 // Room for the text of an integer cell.
 struct CellDigits {
   char bytes[24];

@@ -9,12 +9,14 @@ CsvReader::Result CsvReader::fail(const char* what) {
 
 CsvReader::Result CsvReader::next(std::vector<std::string>& fields) {
   fields.clear();
+  nulls.clear();
   if (position >= text.size()) return Result::kEnd;
   recordLine = currentLine;
   std::size_t at = position;
   const std::size_t size = text.size();
   while (true) {
     std::string& field = fields.emplace_back();
+    nulls.push_back(false);
     if (at < size && text[at] == '"') {
       // Quoted: copy the runs between quotes; "" stands for one quote.
       ++at;
@@ -46,6 +48,7 @@ CsvReader::Result CsvReader::next(std::vector<std::string>& fields) {
       // The CR of a CRLF line end is not part of the field.
       if (at < size && text[at] == '\n' && end > start && text[end - 1] == '\r') --end;
       field.assign(text.substr(start, end - start));
+      nulls.back() = field.empty();
     }
     if (at >= size) break;
     if (text[at] == ',') {

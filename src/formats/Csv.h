@@ -3,7 +3,8 @@
 // that starts with '"' is quoted: it runs to the next '"' that is not doubled,
 // may hold commas, quotes (as "") and line breaks, and must be followed by a
 // comma, a line end or the end of the text. An unquoted field holds no quote.
-// Blanks are part of a field, wherever they stand.
+// Blanks are part of a field, wherever they stand. An empty unquoted field
+// is NULL.
 #pragma once
 
 #include <string>
@@ -30,6 +31,10 @@ class CsvReader {
   // begins.
   int line() const { return recordLine; }
 
+  // For each field of the record last read, whether it is NULL: empty and
+  // unquoted ("" is the empty text).
+  const std::vector<bool>& nullFields() const { return nulls; }
+
   // What was wrong, with the record's line: for example
   //   line 3: unclosed quote
   const std::string& error() const { return message; }
@@ -42,6 +47,7 @@ class CsvReader {
   int currentLine = 1;
   int recordLine = 0;
   std::string message;
+  std::vector<bool> nulls;
 };
 
 // Appends `field` to `out` as one CSV field: quoted, with each '"' doubled,

@@ -124,6 +124,7 @@ std::optional<Relation> readRelation(std::string_view text, const std::string& n
   const std::size_t width = names.size();
 
   std::vector<std::vector<std::string>> columns(width);
+  std::vector<std::vector<bool>> nullCells(width);
   std::vector<ColumnType> types(width);
   for (std::size_t record = 1; (result = reader.next(fields)) == Reader::Result::kRecord;
        ++record) {
@@ -140,7 +141,10 @@ std::optional<Relation> readRelation(std::string_view text, const std::string& n
         error = atLine(reader.line(), what);
         return std::nullopt;
       }
-      types[i].add(cell);
+      // NULL plays no part in the column's type.
+      const bool null = reader.nullFields()[i];
+      if (!null) types[i].add(cell);
+      nullCells[i].push_back(null);
       columns[i].push_back(std::move(cell));
     }
   }
@@ -154,8 +158,15 @@ std::optional<Relation> readRelation(std::string_view text, const std::string& n
   for (std::size_t i = 0; i < width; ++i) {
     Attribute& attribute = attributes.emplace_back(names[i], types[i].name(), false);
     attribute.reserveCells(static_cast<int>(columns[i].size()));
-    for (std::string& cell : columns[i]) attribute.addCell(std::move(cell));
+    for (std::size_t row = 0; row < columns[i].size(); ++row) {
+      if (nullCells[i][row]) {
+        attribute.addNull();
+      } else {
+        attribute.addCell(std::move(columns[i][row]));
+      }
+    }
     std::vector<std::string>().swap(columns[i]);
+    std::vector<bool>().swap(nullCells[i]);
   }
   Relation built(name, std::move(attributes));
   if (const int repeats = leaveOutRepeats(built); repeats > 0) {

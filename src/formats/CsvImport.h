@@ -2,8 +2,9 @@
 // shell's .import).
 //
 // The header names the attributes, each made valid (formats/ValidNames.h);
-// every further record is a tuple. A column with at least one cell, every
-// cell of it an integer in canonical form (see isCanonicalInteger in
+// every further record is a tuple, an empty unquoted CSV field or a TSV
+// "\N" a NULL. NULL plays no part in the types: a column with at least one
+// cell that is not NULL, every such cell an integer in canonical form (see isCanonicalInteger in
 // types/Values.h), is INTEGER; else one whose cells are all plain decimal
 // numbers that keep their digits as REALs (isImportableReal in
 // types/Real.h) is REAL; any other column is VARCHAR(n), n the byte length

@@ -42,6 +42,9 @@ std::uint64_t fnv1a64(std::string_view bytes) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
+// How a NULL cell is written: the keyword, unquoted.
+constexpr std::string_view kNullWord = "NULL";
+
 // Whether `value` must be quoted to read back as itself.
 bool needsQuotes(std::string_view value) {
   // An unquoted "--" would begin a comment.
@@ -149,7 +152,11 @@ std::string relationFileText(const Relation& relation, const std::vector<int>& k
     out.append(insertStart);
     for (std::size_t i = 0; i < attributes.size(); ++i) {
       out.append(i == 0 ? " " : " , ");
-      appendValue(out, attributes[i].cellView(row));
+      if (attributes[i].isNull(row)) {
+        out.append(kNullWord);
+      } else {
+        appendValue(out, attributes[i].cellView(row));
+      }
     }
     out.append(" ) ;\n");
   }
@@ -285,6 +292,11 @@ RelationFileReader::Next RelationFileReader::readTuple(std::vector<Token>*& valu
     return Next::kRefused;
   }
   ++tuplesRead;
+  // Before the version line NULL was no keyword: such a file's NULL is the
+  // four-letter text.
+  if (firstVersion) {
+    for (Token& value : insert->values) value.quoted = value.quoted || isNullValue(value);
+  }
   values = &insert->values;
   return Next::kTuple;
 }

@@ -10,8 +10,9 @@
 //
 // The last line counts the INSERT lines and holds the FNV-1a 64-bit hash, in
 // hex, of every byte before it. A value is quoted (with "" for a quote) when
-// it would not read back as itself unquoted: when it is empty, is NULL,
-// begins with "--", holds whitespace or a quote, or holds one of ( ) , ;.
+// it would not read back as itself unquoted: when it is empty, is the text
+// NULL, begins with "--", holds whitespace or a quote, or holds one of
+// ( ) , ;. A NULL cell is the keyword NULL, unquoted.
 //
 // A file without the version line was written before it: one statement a
 // line, with no comments, so that a value such as --x is a text; it is read

@@ -17,11 +17,11 @@ namespace minidb {
 namespace {
 
 // The header line and a line per tuple, each field appended by
-// `appendField(out, text)`, fields separated by `separator`, every line
-// ended by `lineEnd`.
+// `appendField(out, text)` and a NULL as `null`, fields separated by
+// `separator`, every line ended by `lineEnd`.
 template <typename AppendField>
 std::string writeLines(const Relation& relation, char separator, std::string_view lineEnd,
-                       AppendField appendField) {
+                       std::string_view null, AppendField appendField) {
   const std::vector<Attribute>& attributes = relation.attributeList();
   const std::vector<std::string> names = relation.getAttributeNames();
   std::string out;
@@ -35,6 +35,10 @@ std::string writeLines(const Relation& relation, char separator, std::string_vie
     checkInterruptEvery(static_cast<std::size_t>(row));
     for (std::size_t i = 0; i < attributes.size(); ++i) {
       if (i > 0) out.push_back(separator);
+      if (attributes[i].isNull(row)) {
+        out.append(null);
+        continue;
+      }
       // A ragged relation's missing cells read as empty.
       appendField(out, attributes[i].cellView(row));
     }
@@ -45,7 +49,7 @@ std::string writeLines(const Relation& relation, char separator, std::string_vie
 
 // The relation as CSV, an empty field written as "" where `quoteEmpty`.
 std::string csvText(const Relation& relation, bool quoteEmpty) {
-  return writeLines(relation, ',', kCsvLineEnd,
+  return writeLines(relation, ',', kCsvLineEnd, "",
                     [quoteEmpty](std::string& out, std::string_view field) {
                       if (quoteEmpty && field.empty()) {
                         out.append("\"\"");
@@ -62,7 +66,7 @@ std::string relationAsCsv(const Relation& relation) {
 }
 
 std::string relationAsTsv(const Relation& relation) {
-  return writeLines(relation, '\t', "\n", appendTsvField);
+  return writeLines(relation, '\t', "\n", "\\N", appendTsvField);
 }
 
 bool exportCsvFile(const Relation& relation, const std::string& path, std::string& error) {

@@ -124,6 +124,10 @@ std::string relationAsSql(const Relation& relation) {
     out.append(insertStart);
     for (std::size_t i = 0; i < attributes.size(); ++i) {
       if (i > 0) out.append(", ");
+      if (attributes[i].isNull(row)) {
+        out.append("NULL");
+        continue;
+      }
       const std::string_view cell = attributes[i].cellView(row);
       // A number cell that is no number would not be SQL bare; a REAL's
       // canonical text is an SQL number as it stands.

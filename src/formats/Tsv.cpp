@@ -29,6 +29,7 @@ void decodeField(std::string_view raw, std::string& field) {
 
 TsvReader::Result TsvReader::next(std::vector<std::string>& fields) {
   fields.clear();
+  nulls.clear();
   if (position >= text.size()) return Result::kEnd;
   ++recordLine;
   std::size_t end = text.find('\n', position);
@@ -42,7 +43,10 @@ TsvReader::Result TsvReader::next(std::vector<std::string>& fields) {
   position = next;
   while (true) {
     const std::size_t tab = line.find('\t');
-    decodeField(line.substr(0, tab), fields.emplace_back());
+    const std::string_view raw = line.substr(0, tab);
+    const bool null = raw == "\\N";
+    nulls.push_back(null);
+    decodeField(null ? std::string_view() : raw, fields.emplace_back());
     if (tab == std::string_view::npos) break;
     line.remove_prefix(tab + 1);
   }

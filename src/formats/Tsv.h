@@ -2,8 +2,8 @@
 // each line ended by LF or CRLF (the last one may end at the end of the text), fields separated by
 // tabs. In a field "\t" stands for a tab, "\n" for a line break and "\\" for a backslash; a
 // backslash before any other character, or at the end of a field, stands for itself. A field that
-// is "\N" and nothing else marks a missing value, which reads as the empty text, as an empty
-// unquoted CSV field does. Every text is well formed.
+// is "\N" and nothing else is NULL, read as the empty text and marked, as an empty unquoted
+// CSV field is. Every text is well formed.
 #pragma once
 
 #include <string>
@@ -28,6 +28,9 @@ class TsvReader {
   // The line, counted from 1, of the record last read.
   int line() const { return recordLine; }
 
+  // For each field of the record last read, whether it is NULL ("\N").
+  const std::vector<bool>& nullFields() const { return nulls; }
+
   // Always empty: no TSV text is malformed.
   const std::string& error() const { return message; }
 
@@ -36,6 +39,7 @@ class TsvReader {
   std::size_t position = 0;
   int recordLine = 0;
   std::string message;
+  std::vector<bool> nulls;
 };
 
 // Appends `field` to `out` as a TSV field: a tab, a line break and a

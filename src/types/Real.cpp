@@ -80,9 +80,43 @@ bool isZero(const LiteralParts& parts) {
          parts.fraction.find_first_not_of('0') == std::string_view::npos;
 }
 
+// The common short literal, read without from_chars: an optional "-",
+// digits with an optional point, at most 15 digits in all and no exponent.
+// The digits as one integer are below 2^53 and 10^k for k <= 15 is exact,
+// so the one division, correctly rounded, gives the nearest double. False,
+// with `value` unchanged, for any other text.
+bool readShortDecimal(std::string_view text, double& value) {
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int kMostDigits = 15;
+  std::size_t at = text.starts_with('-') ? 1 : 0;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int fractionDigits = 0;
+  bool point = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (isDigit(c)) {
+      if (++count > kMostDigits) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      fractionDigits += point ? 1 : 0;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  const double magnitude = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+  // -0 reads as 0.
+  value = text.starts_with('-') && digits != 0 ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 RealReading readReal(std::string_view text, double& value) {
+  if (readShortDecimal(text, value)) return RealReading::kRead;
   bool negative = false;
   std::string_view unsignedText = text;
   if (!unsignedText.empty() && (unsignedText[0] == '+' || unsignedText[0] == '-')) {

@@ -9,7 +9,8 @@
 // comparisons written in either order, LIKE (SQLite's made case-sensitive)
 // and IS NULL. REAL values are exactly representable, so that both sides
 // hold the same doubles; SQLite's REAL cells are read back in minidb's
-// canonical text.
+// canonical text. The keyed tables' other attributes take NULL now and then,
+// which comparisons meet as unknown on both sides.
 //
 // Values come from small alphabets, so that key clashes are common. A
 // statement holding a value that is not of its attribute's type is refused
@@ -122,7 +123,10 @@ class Stream {
               ? "typeof(" + column.name + ") = 'real' AND abs(" + column.name +
                     ") <= 1.7976931348623157e308"
               : "length(CAST(" + column.name + " AS BLOB)) <= " + std::to_string(kTextSize);
-      sql += (k == 0 ? "" : ", ") + column.name + " " + type + " CHECK (" + check + ")";
+      // NULL only outside the key.
+      const std::string allowed =
+          column.name + (column.key ? " IS NOT NULL AND " : " IS NULL OR ") + "(" + check + ")";
+      sql += (k == 0 ? "" : ", ") + column.name + " " + type + " CHECK (" + allowed + ")";
       if (column.key) key += (key.empty() ? "" : ", ") + column.name;
       all += (all.empty() ? "" : ", ") + column.name;
     }
@@ -163,6 +167,16 @@ class Stream {
     return literal + "'";
   }
 
+  // A value for `column` of `table`, now and then NULL outside the key of a
+  // keyed table: SQLite would not hold a keyless table's UNIQUE constraint
+  // to NULL as minidb's key holds it, and it turns a NULL into an INTEGER
+  // PRIMARY KEY. (A NULL in a key attribute is refused in the tests of the
+  // statements.)
+  Value storedValue(const Table& table, const Column& column, int invalidPercent) {
+    if (table.keyed() && !column.key && chance(8)) return {"NULL", "NULL", true};
+    return value(column, invalidPercent);
+  }
+
   Value value(const Column& column, int invalidPercent) {
     if (column.type == Type::kReal) {
       if (chance(invalidPercent)) {
@@ -199,7 +213,7 @@ class Stream {
     std::string sql = "INSERT INTO " + table.name + " VALUES (";
     bool valid = true;
     for (std::size_t k = 0; k < table.columns.size(); ++k) {
-      const Value v = value(table.columns[k], 4);
+      const Value v = storedValue(table, table.columns[k], 4);
       minidb += (k == 0 ? " " : " , ") + v.token;
       sql += (k == 0 ? "" : ", ") + v.sql;
       valid = valid && v.valid;
@@ -325,7 +339,7 @@ class Stream {
     columns.resize(1 + pick(columns.size()));
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const Column& column = table.columns[columns[i]];
-      const Value v = value(column, 4);
+      const Value v = storedValue(table, column, 4);
       minidb += (i == 0 ? " " : " , ") + column.name + " = " + v.token;
       sql += (i == 0 ? "" : ", ") + column.name + " = " + v.sql;
       valid = valid && v.valid;

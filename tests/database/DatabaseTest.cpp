@@ -175,6 +175,62 @@ TEST_F(DatabaseTest, RealValuesAreCanonicalAndCompareExactly) {
   EXPECT_EQ(database.schema("m"), "CREATE TABLE m ( x REAL , n INTEGER ) PRIMARY KEY ( x ) ;");
 }
 
+// NULL: any attribute outside a PRIMARY KEY may hold it; tuples compared
+// whole take it as equal to NULL, comparisons and joins as unknown.
+TEST_F(DatabaseTest, NullThroughStatementsAndExpressions) {
+  runAll({
+      {"CREATE TABLE k ( id INTEGER , t VARCHAR(4) ) PRIMARY KEY ( id ) ;", ""},
+      {"INSERT INTO k VALUES FROM ( NULL , a ) ;",
+       "NULL cannot stand in a key attribute (attribute id)"},
+      {"INSERT INTO k VALUES FROM ( 1 , NULL ) ;", ""},
+      {"INSERT INTO k VALUES FROM ( 2 , \"NULL\" ) ;", ""},
+      {"INSERT INTO k VALUES FROM ( 3 , \"\" ) ;", ""},
+      {"UPDATE k SET ( id = NULL ) WHERE ( id = 9 ) ;",
+       "NULL cannot stand in a key attribute (attribute id)"},
+      {"CREATE TABLE p ( n INTEGER , t VARCHAR(4) ) ;", ""},
+      {"INSERT INTO p VALUES FROM ( NULL , NULL ) ;", ""},
+      {"INSERT INTO p VALUES FROM ( NULL , NULL ) ;", "p already holds the key n = NULL, t = NULL"},
+      {"INSERT INTO p VALUES FROM ( NULL , \"NULL\" ) ;", ""},
+      {"INSERT INTO p VALUES FROM ( 1 , \"\" ) ;", ""},
+      {"UPDATE p SET ( t = NULL ) WHERE ( n = 1 ) ;", ""},
+      {"UPDATE p SET ( n = NULL ) WHERE ( n = 1 ) ;", "p already holds the key n = NULL, t = NULL"},
+      {"UPDATE p SET ( n = 5 ) WHERE ( t = \"NULL\" ) ;", ""},
+      {"INSERT INTO k VALUES FROM RELATION p ;",
+       "NULL cannot stand in a key attribute (attribute id)"},
+  });
+  const std::string& N = testing::kNullCell;
+  EXPECT_EQ(tuples("p"), (Tuples{{N, N}, {"5", "NULL"}, {"1", N}}));
+
+  struct Case {
+    std::string expression;
+    Tuples tuples;
+  };
+  // Three-valued logic: NOT unknown is unknown, unknown OR true is true.
+  const Case cases[] = {
+      {"SELECT ( t IS NULL ) k", {{"1", N}}},
+      {"SELECT ( t IS NOT NULL ) k", {{"2", "NULL"}, {"3", ""}}},
+      {"SELECT ( t = \"\" ) k", {{"3", ""}}},
+      {"SELECT ( NOT t = \"\" ) k", {{"2", "NULL"}}},
+      {"SELECT ( t < b OR id = 1 ) k", {{"1", N}, {"2", "NULL"}, {"3", ""}}},
+      {"SELECT ( t LIKE % ) k", {{"2", "NULL"}, {"3", ""}}},
+      {"SELECT ( NOT ( t LIKE % AND id > 0 ) ) k", {}},
+      {"SELECT ( n IS NULL AND t IS NULL ) p", {{N, N}}},
+      // Set operations take NULL as equal to NULL.
+      {"p UNION p", {{N, N}, {"5", "NULL"}, {"1", N}}},
+      {"p DIFFERENCE SELECT ( n IS NULL ) p", {{"5", "NULL"}, {"1", N}}},
+      {"p INTERSECT SELECT ( n IS NULL ) p", {{N, N}}},
+      {"PROJECT ( t ) p", {{N}, {"NULL"}}},
+      // A join never matches a NULL.
+      {"RENAME ( n , u ) p JOIN RENAME ( n , v ) p", {{"5", "NULL", "NULL"}, {"1", N, N}}},
+      {"RENAME ( a , t ) k JOIN p", {{"2", "NULL", "5"}}},
+  };
+  for (const Case& c : cases) {
+    ExecuteResult result = database.execute("SHOW " + c.expression + " ;");
+    ASSERT_TRUE(result.succeeded && result.shown) << c.expression << ": " << result.error;
+    EXPECT_EQ(tuplesOf(*result.shown), c.tuples) << c.expression;
+  }
+}
+
 TEST_F(DatabaseTest, SyntaxErrorsArePassedOn) {
   for (const std::string line :
        {"FOO ;", "SHOW animals", "INSERT INTO animals VALUES ( 1 ) ;",

@@ -4,10 +4,13 @@
 // JOIN, CROSS JOIN) and run on the same tables. The two results must hold
 // the same tuples; and minidb's tuples must stand in the defined order,
 // which a plain reference evaluation of the same tree, built alongside it,
-// spells out tuple by tuple. GROUP (GROUP BY), ORDER and LIMIT (ORDER BY
-// ... LIMIT, the sequence of sort keys exact, ties in any order), LEFT and
-// FULL JOIN, SEMIJOIN and ANTIJOIN (EXISTS, NOT EXISTS) and DIVIDE (a double
-// NOT EXISTS with IS) join in. SELECT's conditions are random trees of AND,
+// spells out tuple by tuple. Any cell may be NULL, which SQLite's set
+// operations and DISTINCT take as equal to NULL, as minidb does, and its
+// comparisons and joins as unknown, as minidb does. GROUP (GROUP BY), ORDER
+// and LIMIT (ORDER BY ... LIMIT, the sequence of sort keys exact, ties in
+// any order), LEFT and FULL JOIN, SEMIJOIN and ANTIJOIN (EXISTS, NOT
+// EXISTS) and DIVIDE (a double NOT EXISTS with IS) join in. SELECT's
+// conditions are random trees of AND,
 // OR, NOT, LIKE (SQLite's made case-sensitive) and comparisons in both
 // orders; REAL values are exactly representable, and SQLite's REAL cells
 // are read back in minidb's canonical text.
@@ -93,8 +96,13 @@ bool compare(const std::string& left, const std::string& right, const std::strin
 }
 
 std::string sqlLiteral(const std::string& value, Type type) {
+  if (value == testing::kNullCell) return "NULL";
   return type != Type::kText ? value : "'" + value + "'";
 }
+
+// Three-valued logic, ordered so that AND is the least and OR the greatest.
+enum Truth { kFalse = 0, kUnknown = 1, kTrue = 2 };
+Truth truth(bool holds) { return holds ? kTrue : kFalse; }
 
 // LIKE over ASCII: % any run, _ one character.
 bool like(const std::string& text, const std::string& pattern, std::size_t t = 0,
@@ -168,7 +176,7 @@ class Generator {
   // A condition tree over `attributes`, as minidb and SQL write it, and
   // its truth for a tuple.
   struct Cond {
-    enum class Kind { kCompare, kLike, kNot, kAnd, kOr } kind = Kind::kCompare;
+    enum class Kind { kCompare, kLike, kIsNull, kNot, kAnd, kOr } kind = Kind::kCompare;
     int left = 0;
     int right = -1;  // an attribute, or -1 for the literal
     std::string literal, op;
@@ -178,24 +186,30 @@ class Generator {
     std::string text, sql;
     bool single = true;  // one comparison, which NOT takes without parentheses
 
-    bool holds(const Tuple& tuple, const std::vector<Attr>& attributes) const {
+    Truth holds(const Tuple& tuple, const std::vector<Attr>& attributes) const {
+      const bool null = tuple[left] == testing::kNullCell;
       switch (kind) {
         case Kind::kNot:
-          return !operands[0].holds(tuple, attributes);
+          return static_cast<Truth>(kTrue - operands[0].holds(tuple, attributes));
         case Kind::kAnd:
-          return operands[0].holds(tuple, attributes) && operands[1].holds(tuple, attributes);
+          return std::min(operands[0].holds(tuple, attributes),
+                          operands[1].holds(tuple, attributes));
         case Kind::kOr:
-          return operands[0].holds(tuple, attributes) || operands[1].holds(tuple, attributes);
+          return std::max(operands[0].holds(tuple, attributes),
+                          operands[1].holds(tuple, attributes));
+        case Kind::kIsNull:
+          return truth(null != negated);
         case Kind::kLike:
-          return like(tuple[left], literal) != negated;
+          return null ? kUnknown : truth(like(tuple[left], literal) != negated);
         case Kind::kCompare:
           break;
       }
       const bool number = attributes[left].type != Type::kText;
       const std::string& cell = tuple[left];
       const std::string& other = right >= 0 ? tuple[right] : literal;
-      return right < 0 && literalOnLeft ? compare(other, cell, op, number)
-                                        : compare(cell, other, op, number);
+      if (null || other == testing::kNullCell) return kUnknown;
+      return truth(right < 0 && literalOnLeft ? compare(other, cell, op, number)
+                                              : compare(cell, other, op, number));
     }
   };
 
@@ -204,6 +218,13 @@ class Generator {
     test.left = pick(static_cast<int>(attributes.size()));
     const Type type = attributes[test.left].type;
     const std::string leftName = attributes[test.left].name;
+    if (pick(8) == 0) {
+      test.kind = Cond::Kind::kIsNull;
+      test.negated = pick(2) == 0;
+      test.text = leftName + (test.negated ? " IS NOT NULL" : " IS NULL");
+      test.sql = "(" + test.text + ")";
+      return test;
+    }
     if (type == Type::kText && pick(4) == 0) {
       test.kind = Cond::Kind::kLike;
       test.literal = kPatterns[pick(static_cast<int>(kPatterns.size()))];
@@ -278,7 +299,7 @@ class Generator {
     node.text = "SELECT ( " + test.text + " ) " + operand(child);
     node.sql = "SELECT DISTINCT * FROM (" + child.sql + ") WHERE " + test.sql;
     for (const Tuple& tuple : child.tuples) {
-      if (test.holds(tuple, child.attributes)) node.tuples.push_back(tuple);
+      if (test.holds(tuple, child.attributes) == kTrue) node.tuples.push_back(tuple);
     }
     return node;
   }
@@ -442,7 +463,10 @@ class Generator {
     for (const Tuple& l : left.tuples) {
       for (const Tuple& r : right.tuples) {
         bool match = true;
-        for (const auto& [lk, rk] : shared) match = match && l[lk] == r[rk];
+        // NULL matches nothing.
+        for (const auto& [lk, rk] : shared) {
+          match = match && l[lk] == r[rk] && l[lk] != testing::kNullCell;
+        }
         if (!match) continue;
         Tuple tuple = l;
         for (int k : others) tuple.push_back(r[k]);
@@ -498,7 +522,9 @@ class Generator {
       bool found = false;
       for (const Tuple& rt : right.tuples) {
         bool same = true;
-        for (const auto& [lk, rk] : *shared) same = same && lt[lk] == rt[rk];
+        for (const auto& [lk, rk] : *shared) {
+          same = same && lt[lk] == rt[rk] && lt[lk] != testing::kNullCell;
+        }
         found = found || same;
       }
       if (found != anti) node.tuples.push_back(lt);
@@ -681,13 +707,18 @@ class Generator {
     for (std::size_t g = 0; g < keys.size(); ++g) {
       Tuple tuple = keys[g];
       for (const Summary& summary : summaries) {
-        const std::vector<const Tuple*>& rows = members[g];
+        // COUNT AS counts every tuple; the others skip NULL.
+        std::vector<const Tuple*> rows;
+        for (const Tuple* row : members[g]) {
+          if (summary.column < 0 || (*row)[summary.column] != testing::kNullCell)
+            rows.push_back(row);
+        }
         if (summary.function == "COUNT") {
           tuple.push_back(std::to_string(rows.size()));
           continue;
         }
         if (rows.empty()) {
-          tuple.emplace_back();  // NULL reads as empty
+          tuple.push_back(testing::kNullCell);
           continue;
         }
         const Type type = child.attributes[summary.column].type;
@@ -729,7 +760,7 @@ class Generator {
       descending.push_back(pick(2) == 0);
       const std::string& name = child.attributes[k].name;
       terms.push_back(name + (descending.back() ? " DESC" : pick(2) == 0 ? " ASC" : ""));
-      sqlTerms.push_back(name + (descending.back() ? " DESC" : " ASC"));
+      sqlTerms.push_back(name + (descending.back() ? " DESC NULLS FIRST" : " ASC NULLS LAST"));
     }
     Node node;
     node.attributes = child.attributes;
@@ -740,6 +771,13 @@ class Generator {
         const std::string& l = a[columns[i]];
         const std::string& r = b[columns[i]];
         const bool number = child.attributes[columns[i]].type != Type::kText;
+        const bool lNull = l == testing::kNullCell;
+        const bool rNull = r == testing::kNullCell;
+        // NULL after every value ascending, before every value descending.
+        if (lNull || rNull) {
+          if (lNull == rNull) continue;
+          return lNull == descending[i];
+        }
         if (compare(l, r, "=", number)) continue;
         return compare(l, r, "<", number) != descending[i];
       }
@@ -758,7 +796,7 @@ class Generator {
   }
 
   // LEFT or FULL JOIN: the natural join, and what matched nothing padded
-  // with NULL, read as empty on both sides.
+  // with NULL.
   Node outerJoin(const Node& left, const Node& rightSource, bool full) {
     Node right = rightSource;
     std::optional<std::vector<std::pair<int, int>>> shared = sharedOf(left, right);
@@ -786,7 +824,9 @@ class Generator {
       bool matched = false;
       for (std::size_t r = 0; r < right.tuples.size(); ++r) {
         bool match = true;
-        for (const auto& [lk, rk] : *shared) match = match && l[lk] == right.tuples[r][rk];
+        for (const auto& [lk, rk] : *shared) {
+          match = match && l[lk] == right.tuples[r][rk] && l[lk] != testing::kNullCell;
+        }
         if (!match) continue;
         matched = true;
         rightMatched[r] = true;
@@ -796,7 +836,7 @@ class Generator {
       }
       if (!matched) {
         Tuple tuple = l;
-        tuple.resize(node.attributes.size());
+        tuple.resize(node.attributes.size(), testing::kNullCell);
         node.tuples.push_back(tuple);
       }
     }
@@ -804,7 +844,8 @@ class Generator {
       if (rightMatched[r]) continue;
       Tuple tuple;
       for (std::size_t k = 0; k < left.attributes.size(); ++k) {
-        tuple.push_back(partnerOfLeft[k] >= 0 ? right.tuples[r][partnerOfLeft[k]] : "");
+        tuple.push_back(partnerOfLeft[k] >= 0 ? right.tuples[r][partnerOfLeft[k]]
+                                              : testing::kNullCell);
       }
       for (int k : others) tuple.push_back(right.tuples[r][k]);
       if (!contains(node.tuples, tuple)) node.tuples.push_back(tuple);
@@ -879,7 +920,8 @@ Node makeRelationNode(const Schema& schema, std::mt19937& random, int most) {
     Tuple tuple;
     for (const Attr& attribute : schema.attributes) {
       const std::vector<std::string>& values = valuesOf(attribute.type);
-      tuple.push_back(values[random() % values.size()]);
+      // Now and then NULL, in every attribute.
+      tuple.push_back(random() % 6 == 0 ? testing::kNullCell : values[random() % values.size()]);
     }
     if (!contains(node.tuples, tuple)) node.tuples.push_back(tuple);
     if (static_cast<int>(node.tuples.size()) == wanted) break;

@@ -71,7 +71,8 @@ TEST_F(FileStatementsTest, SaveAndOpenGiveBackTheSameRelation) {
   for (const char* line : {"INSERT INTO measures VALUES FROM ( 1.50 , 1 ) ;",
                            "INSERT INTO measures VALUES FROM ( -1e21 , 2 ) ;",
                            "INSERT INTO measures VALUES FROM ( 0.0000001 , 3 ) ;",
-                           "INSERT INTO measures VALUES FROM ( 0.1 , 4 ) ;"}) {
+                           "INSERT INTO measures VALUES FROM ( 0.1 , 4 ) ;",
+                           "INSERT INTO measures VALUES FROM ( NULL , 5 ) ;"}) {
     ASSERT_EQ(run(line), "") << line;
   }
 
@@ -90,8 +91,10 @@ TEST_F(FileStatementsTest, SaveAndOpenGiveBackTheSameRelation) {
   }
   EXPECT_EQ(database.relationNames(),
             (std::vector<std::string>{"people", "pairs", "empty", "measures"}));
-  EXPECT_EQ(tuplesOf(*database.findRelation("measures")),
-            (testing::Tuples{{"1.5", "1"}, {"-1e+21", "2"}, {"1e-7", "3"}, {"0.1", "4"}}));
+  EXPECT_EQ(
+      tuplesOf(*database.findRelation("measures")),
+      (testing::Tuples{
+          {"1.5", "1"}, {"-1e+21", "2"}, {"1e-7", "3"}, {"0.1", "4"}, {testing::kNullCell, "5"}}));
 
   // The opened relations keep their keys and their types.
   EXPECT_EQ(run("INSERT INTO people VALUES FROM ( -5 , x , y ) ;"),

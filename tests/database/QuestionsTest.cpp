@@ -12,11 +12,14 @@
 #include "engine/Matching.h"
 #include "engine/RelationFixtures.h"
 #include "support/CapturedOutput.h"
+#include "support/NullCell.h"
 
 namespace minidb {
 namespace {
 
 using testing::Tuples;
+
+const std::string& kNull = testing::kNullCell;
 
 struct Case {
   std::string line;
@@ -193,22 +196,22 @@ TEST_F(QuestionsTest, OuterJoinsKeepWhatMatchesNothing) {
         {"JFK", "New York", "LAX", "200"},
         {"JFK", "New York", "SFO", "150"},
         {"JFK", "New York", "BOS", "90"},
-        {"ORD", "Chicago", "", ""},
+        {"ORD", "Chicago", kNull, kNull},
         {"SFO", "San Francisco", "SEA", "-20"}}},
       // The unmatched right tuples follow, their shared cells in place.
       {"SHOW PROJECT ( origin , city ) ( airports RIGHT JOIN flights ) ;",
        {{"origin", "city"},
         {"JFK", "New York"},
         {"SFO", "San Francisco"},
-        {"LAX", ""},
-        {"BOS", ""}}},
+        {"LAX", kNull},
+        {"BOS", kNull}}},
       {"SHOW PROJECT ( origin , city ) ( airports FULL JOIN flights ) ;",
        {{"origin", "city"},
         {"JFK", "New York"},
         {"ORD", "Chicago"},
         {"SFO", "San Francisco"},
-        {"LAX", ""},
-        {"BOS", ""}}},
+        {"LAX", kNull},
+        {"BOS", kNull}}},
       {"SHOW none LEFT JOIN flights ;", {{"origin", "city", "dest", "seats"}}},
       {"SHOW airports FULL JOIN none ;",
        {{"origin", "city"}, {"JFK", "New York"}, {"ORD", "Chicago"}, {"SFO", "San Francisco"}}},
@@ -333,6 +336,58 @@ TEST_F(QuestionsTest, SelectOverALargeProductExaminesItsInputsAndItsOutputOnly) 
   Tuples withoutJ = testing::tuplesOf(*selected.shown);
   for (testing::Tuple& tuple : withoutJ) tuple.erase(tuple.begin() + 2);
   EXPECT_EQ(withoutJ, testing::tuplesOf(*joined.shown));
+}
+
+// NULL is a group of its own and last in an ascending order; aggregates
+// skip it; it matches nothing in a join, and pads the outer joins.
+TEST_F(QuestionsTest, NullGroupsSortsLastAndMatchesNothing) {
+  for (const std::string line : {
+           "CREATE TABLE m ( k VARCHAR(2) , v INTEGER , r REAL ) ;",
+           "INSERT INTO m VALUES FROM ( a , 1 , 0.5 ) ;",
+           "INSERT INTO m VALUES FROM ( NULL , 2 , NULL ) ;",
+           "INSERT INTO m VALUES FROM ( a , NULL , 2 ) ;",
+           "INSERT INTO m VALUES FROM ( NULL , 4 , 1e308 ) ;",
+           "INSERT INTO m VALUES FROM ( b , NULL , 1.7e308 ) ;",
+           "CREATE TABLE n ( k VARCHAR(2) , w REAL ) ;",
+           "INSERT INTO n VALUES FROM ( a , 3.0 ) ;",
+           "INSERT INTO n VALUES FROM ( NULL , 1 ) ;",
+       }) {
+    ASSERT_EQ(database.execute(line).error, "") << line;
+  }
+  check({
+      {"SHOW GROUP ( k ) ( COUNT AS n , COUNT v AS c , SUM v AS s , AVG v AS m , MIN v AS lo ) "
+       "m ;",
+       {{"k", "n", "c", "s", "m", "lo"},
+        {"a", "2", "1", "1", "1", "1"},
+        {kNull, "2", "2", "6", "3", "2"},
+        {"b", "1", "0", kNull, kNull, kNull}}},
+      {"SHOW GROUP ( k ) ( SUM r AS s , AVG r AS m ) SELECT ( k = a ) m ;",
+       {{"k", "s", "m"}, {"a", "2.5", "1.25"}}},
+      // REAL sums are added in tuple order, and one beyond the double range
+      // is refused.
+      {"SHOW GROUP ( ) ( SUM r AS s ) m ;",
+       {},
+       "SUM at token 6 of r goes beyond the range of REAL"},
+      {"SHOW ORDER ( k ) m ;",
+       {{"k", "v", "r"},
+        {"a", "1", "0.5"},
+        {"a", kNull, "2"},
+        {"b", kNull, "1.7e+308"},
+        {kNull, "2", kNull},
+        {kNull, "4", "1e+308"}}},
+      {"SHOW PROJECT ( v ) ORDER ( v DESC ) m ;", {{"v"}, {kNull}, {"4"}, {"2"}, {"1"}}},
+      {"SHOW LIMIT ( 1 ) ORDER ( r ) m ;", {{"k", "v", "r"}, {"a", "1", "0.5"}}},
+      {"SHOW PROJECT ( k , w ) ( m LEFT JOIN n ) ;",
+       {{"k", "w"}, {"a", "3"}, {kNull, kNull}, {"b", kNull}}},
+      {"SHOW m SEMIJOIN n ;", {{"k", "v", "r"}, {"a", "1", "0.5"}, {"a", kNull, "2"}}},
+      {"SHOW PROJECT ( k ) ( m ANTIJOIN n ) ;", {{"k"}, {kNull}, {"b"}}},
+      // INTEGER = REAL across the sides compares as numbers: 1 matches 1.
+      {"SHOW PROJECT ( v , w ) SELECT ( v = w ) ( m PRODUCT RENAME ( j , w ) n ) ;",
+       {{"v", "w"}, {"1", "1"}}},
+      // Whole tuples: NULL equals NULL in DIVIDE.
+      {"SHOW PROJECT ( v , k ) m DIVIDE PROJECT ( k ) SELECT ( k IS NULL ) m ;",
+       {{"v"}, {"2"}, {"4"}}},
+  });
 }
 
 TEST(ExactQuotientTest, RoundsTheExactQuotientOnce) {

@@ -9,6 +9,7 @@
 
 #include "storage/Attribute.h"
 #include "storage/Relation.h"
+#include "support/NullCell.h"
 
 namespace minidb::testing {
 
@@ -30,7 +31,13 @@ inline Relation makeRelation(std::string name, const std::vector<Column>& column
   std::vector<Attribute> attributes;
   for (std::size_t k = 0; k < columns.size(); ++k) {
     Attribute attribute(columns[k].name, columns[k].type, columns[k].key);
-    for (const Tuple& tuple : tuples) attribute.addCell(tuple.at(k));
+    for (const Tuple& tuple : tuples) {
+      if (tuple.at(k) == kNullCell) {
+        attribute.addNull();
+      } else {
+        attribute.addCell(tuple.at(k));
+      }
+    }
     attributes.push_back(std::move(attribute));
   }
   return Relation(std::move(name), std::move(attributes));
@@ -64,10 +71,16 @@ inline Contents contentsOf(std::string name, const std::vector<Column>& columns,
   return contentsOf(makeRelation(std::move(name), columns, tuples));
 }
 
-// The tuples of `relation`, in order.
+// The tuples of `relation`, in order, a NULL cell as kNullCell.
 inline Tuples tuplesOf(const Relation& relation) {
   Tuples tuples;
-  for (int row = 0; row < relation.getTupleCount(); ++row) tuples.push_back(relation.getTuple(row));
+  for (int row = 0; row < relation.getTupleCount(); ++row) {
+    Tuple tuple = relation.getTuple(row);
+    for (std::size_t k = 0; k < tuple.size(); ++k) {
+      if (relation.attributeList()[k].isNull(row)) tuple[k] = kNullCell;
+    }
+    tuples.push_back(std::move(tuple));
+  }
   return tuples;
 }
 

@@ -49,6 +49,9 @@ TEST(CsvImportTest, InfersEachColumnsTypeFromEveryCell) {
       {"a\n5.\n", "a VARCHAR(2)"},
       {"a\n1e999\n", "a VARCHAR(5)"},
       {"a\n1.5\nx\n", "a VARCHAR(3)"},
+      // NULL (an empty unquoted field) plays no part in the type.
+      {"a\n1\n\n-5\n", "a INTEGER"},
+      {"a\n\n1.5\n", "a REAL"},
       {"a\n1\n\"\"\n", "a VARCHAR(1)"},
       {"a\n 1\n", "a VARCHAR(2)"},
       {"a\n", "a VARCHAR(1)"},
@@ -169,8 +172,9 @@ TEST(CsvImportTest, LeavesOutRepeatedTuplesAndEmptyLinesAtTheEnd) {
        {"2 repeated rows left out"}},
       {"a\n\"\"\n\n\n", {{""}}, {}},
       // Inside a one-column file an empty line is an empty field.
-      {"a\n1\n\n2\n\n", {{"1"}, {""}, {"2"}}, {}},
-      {"a\n1\n\n1\n\n", {{"1"}, {""}}, {"1 repeated row left out"}},
+      // An empty line is a record of one empty unquoted field: NULL.
+      {"a\n1\n\n2\n\n", {{"1"}, {testing::kNullCell}, {"2"}}, {}},
+      {"a\n1\n\n1\n\n", {{"1"}, {testing::kNullCell}}, {"1 repeated row left out"}},
       {"a\n1\r\n\r\n\r\n", {{"1"}}, {}},
       // Blanks make a line that is not empty.
       {"a\n1\n \n", {{"1"}, {" "}}, {}},
@@ -193,7 +197,9 @@ TEST(CsvImportTest, ReadsTsvAndTellsTheFormatByTheFilesName) {
   ASSERT_TRUE(relation) << error;
   EXPECT_EQ(schemaOf(*relation),
             (std::vector<std::string>{"id INTEGER", "Airport_Name VARCHAR(7)"}));
-  EXPECT_EQ(tuplesOf(*relation), (Tuples{{"1", "x\ty"}, {"-2", ""}, {"3", "a,\"b\"\\q"}}));
+  // \N is NULL.
+  EXPECT_EQ(tuplesOf(*relation),
+            (Tuples{{"1", "x\ty"}, {"-2", testing::kNullCell}, {"3", "a,\"b\"\\q"}}));
   EXPECT_FALSE(import("a\n1\\n2\n", error, TextFormat::kTsv));
   EXPECT_EQ(error, "line 2: a cell holds a line break");
 

@@ -333,7 +333,7 @@ TEST_F(ShellTest, ImportRenamesTheHeaderAndLeavesOutRepeatsSayingSoOnStandardErr
             "CREATE TABLE flights ( Flight_No INTEGER , Airport_Name VARCHAR(8) , _2nd_stop "
             "VARCHAR(4) , SELECT_ VARCHAR(1) , Flight_No_2 INTEGER ) ;\n"
             "Flight_No,Airport_Name,_2nd_stop,SELECT_,Flight_No_2\r\n"
-            "1,Oslo,\"\",x,10\r\n2,\"Lima, PE\",Rome,y,20\r\n1,Oslo,\"\",x,11\r\n");
+            "1,Oslo,,x,10\r\n2,\"Lima, PE\",Rome,y,20\r\n1,Oslo,,x,11\r\n");
   EXPECT_EQ(shell.standardError,
             "flights.csv: column 1 \"Flight No\" renamed Flight_No\n"
             "flights.csv: column 2 \"Airport Name\" renamed Airport_Name\n"
@@ -382,6 +382,56 @@ TEST_F(ShellTest, DumpLoadsIntoTheSqliteShellAsItIs) {
   // The key came along.
   EXPECT_NE(sqlite.standardError.find("UNIQUE constraint failed: animals.name"), std::string::npos)
       << sqlite.standardError;
+}
+
+// NULL, the empty text, the text NULL and REALs through every way out and
+// back in: the output modes, .export and .import, .dump into SQLite.
+const std::vector<std::string> kMissingValues = {
+    "CREATE TABLE m ( t VARCHAR(4) , x REAL , n INTEGER ) ;",
+    "INSERT INTO m VALUES FROM ( NULL , 1.50 , NULL ) ;",
+    "INSERT INTO m VALUES FROM ( \"\" , NULL , 2 ) ;",
+    "INSERT INTO m VALUES FROM ( \"NULL\" , -1e21 , 3 ) ;",
+};
+
+TEST_F(ShellTest, NullAndRealPrintInEveryModeAndComeBackThroughExportAndImport) {
+  std::vector<std::string> lines = kMissingValues;
+  lines.insert(lines.end(), {"SHOW m ;", ".mode tsv", "SHOW m ;", ".mode json", "SHOW m ;",
+                             ".export m m.csv", ".import m.csv copy", ".schema copy", ".mode csv",
+                             "SHOW copy ;", "SHOW SELECT ( t IS NULL OR x IS NULL ) copy ;"});
+  ProcessResult shell = run({}, joinLines(lines));
+  EXPECT_EQ(shell.exitStatus, 0) << shell.standardError;
+  const std::string csv = "t,x,n\r\n,1.5,\r\n\"\",,2\r\nNULL,-1e+21,3\r\n";
+  EXPECT_EQ(readFile(directory / "m.csv"), csv);
+  EXPECT_EQ(
+      shell.standardOutput,
+      " t    | x      | n\n"
+      "------+--------+------\n"
+      " NULL |    1.5 | NULL\n"
+      "      |   NULL |    2\n"
+      " NULL | -1e+21 |    3\n"
+      "(3 rows)\n"
+      "t\tx\tn\n\\N\t1.5\t\\N\n\t\\N\t2\nNULL\t-1e+21\t3\n"
+      "[\n  {\"t\": null, \"x\": 1.5, \"n\": null},\n  {\"t\": \"\", \"x\": null, \"n\": 2},\n"
+      "  {\"t\": \"NULL\", \"x\": -1e+21, \"n\": 3}\n]\n"
+      "CREATE TABLE copy ( t VARCHAR(4) , x REAL , n INTEGER ) ;\n" +
+          csv + "t,x,n\r\n,1.5,\r\n\"\",,2\r\n");
+}
+
+TEST_F(ShellTest, DumpWritesNullAndRealsThatTheSqliteShellLoads) {
+  std::vector<std::string> lines = kMissingValues;
+  lines.push_back(".dump");
+  ProcessResult dump = run({}, joinLines(lines));
+  ASSERT_EQ(dump.exitStatus, 0) << dump.standardError;
+  writeFile(directory / "load.sql",
+            dump.standardOutput +
+                "SELECT quote(t), typeof(x), x, quote(n) FROM m ORDER BY rowid;\n"
+                "INSERT INTO m VALUES (NULL, 1.5, NULL);\n");
+  ProcessResult sqlite =
+      runProgram("/bin/sh", {"-c", "exec /usr/bin/sqlite3 :memory: < load.sql"}, directory.path());
+  EXPECT_EQ(sqlite.standardOutput, "NULL|real|1.5|NULL\n''|null||2\n'NULL'|real|-1.0e+21|3\n");
+  // UNIQUE over all attributes: SQLite takes two NULLs for distinct, so the
+  // repeat of the first tuple loads.
+  EXPECT_EQ(sqlite.standardError, "");
 }
 
 TEST_F(ShellTest, DumpWarnsOfNamesThatWillNotLoadAndWritesThemAllTheSame) {

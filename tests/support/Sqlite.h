@@ -1,6 +1,7 @@
 // An in-memory SQLite database, the reference the differential tests hold
 // minidb's results against: it runs SQL text and reads result rows back with
-// every cell as text, so that they compare directly with minidb's tuples.
+// every cell as text (a NULL as kNullCell), so that they compare directly
+// with minidb's tuples.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "support/NullCell.h"
 
 namespace minidb::testing {
 
@@ -63,6 +66,10 @@ class Sqlite {
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
       SqliteRow row;
       for (int k = 0; k < columns; ++k) {
+        if (sqlite3_column_type(statement, k) == SQLITE_NULL) {
+          row.push_back(kNullCell);
+          continue;
+        }
         const unsigned char* text = sqlite3_column_text(statement, k);
         row.emplace_back(reinterpret_cast<const char*>(text),
                          static_cast<std::size_t>(sqlite3_column_bytes(statement, k)));
