@@ -4,7 +4,13 @@
 // tuples in order) or its error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/Database.h"
@@ -387,6 +393,81 @@ TEST_F(QuestionsTest, NullGroupsSortsLastAndMatchesNothing) {
       // Whole tuples: NULL equals NULL in DIVIDE.
       {"SHOW PROJECT ( v , k ) m DIVIDE PROJECT ( k ) SELECT ( k IS NULL ) m ;",
        {{"v"}, {"2"}, {"4"}}},
+  });
+}
+
+// Columns long enough to be held as dictionary codes or as numbers take the
+// paths that read codes and numbers: each result matches a plain reference.
+TEST_F(QuestionsTest, LongColumnsGroupAndSortAsShortOnesDo) {
+  constexpr int kRows = 5000;
+  std::vector<Attribute> columns = {Attribute("k", "VARCHAR(4)", false),
+                                    Attribute("v", "INTEGER", false)};
+  std::vector<std::pair<std::string, std::optional<long>>> rows;
+  std::uint64_t state = 12345;
+  std::set<std::string> nullFor;
+  for (int row = 0; row < kRows; ++row) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const std::string k = "w" + std::to_string((state >> 33) % 40);
+    // Distinct values; NULL now and then, once per k, so tuples stay distinct.
+    const bool null = row % 7 == 3 && nullFor.insert(k).second;
+    const std::optional<long> v =
+        null ? std::nullopt
+             : std::optional<long>(static_cast<long>((state >> 40) % 1000) * kRows + row);
+    rows.emplace_back(k, v);
+    columns[0].addCell(k);
+    if (v) {
+      columns[1].addCell(std::to_string(*v));
+    } else {
+      columns[1].addNull();
+    }
+  }
+  ASSERT_EQ(database.addRelation(Relation("big", std::move(columns))).error, "");
+
+  // GROUP ( k ): the groups in order of first appearance.
+  std::vector<std::string> keys;
+  std::map<std::string, std::vector<long>> values;
+  std::map<std::string, long> tuples;
+  for (const auto& [k, v] : rows) {
+    if (tuples[k]++ == 0) keys.push_back(k);
+    if (v) values[k].push_back(*v);
+  }
+  Tuples grouped{{"k", "n", "s", "lo"}};
+  for (const std::string& k : keys) {
+    const std::vector<long>& vs = values[k];
+    grouped.push_back({k, std::to_string(tuples[k]),
+                       std::to_string(std::accumulate(vs.begin(), vs.end(), 0L)),
+                       std::to_string(*std::min_element(vs.begin(), vs.end()))});
+  }
+  // ORDER ( k DESC , v ): stable, NULL last among equal k.
+  std::vector<int> order(kRows);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    if (rows[a].first != rows[b].first) return rows[a].first > rows[b].first;
+    if (rows[a].second.has_value() != rows[b].second.has_value()) return rows[a].second.has_value();
+    return rows[a].second && *rows[a].second < *rows[b].second;
+  });
+  const auto tupleAt = [&](int row) {
+    return testing::Tuple{rows[row].first,
+                          rows[row].second ? std::to_string(*rows[row].second) : kNull};
+  };
+  Tuples sorted{{"k", "v"}};
+  for (int row : order) sorted.push_back(tupleAt(row));
+  Tuples firstTen(sorted.begin(), sorted.begin() + 11);
+  // ORDER ( v DESC ): NULL first, then the numbers down.
+  std::vector<int> byValue(kRows);
+  std::iota(byValue.begin(), byValue.end(), 0);
+  std::stable_sort(byValue.begin(), byValue.end(), [&](int a, int b) {
+    if (!rows[a].second || !rows[b].second) return !rows[a].second && rows[b].second;
+    return *rows[a].second > *rows[b].second;
+  });
+  Tuples topFive{{"k", "v"}};
+  for (int i = 0; i < 5; ++i) topFive.push_back(tupleAt(byValue[i]));
+
+  check({
+      {"SHOW GROUP ( k ) ( COUNT AS n , SUM v AS s , MIN v AS lo ) big ;", grouped},
+      {"SHOW ORDER ( k DESC , v ) big ;", sorted},
+      {"SHOW LIMIT ( 10 ) ORDER ( k DESC , v ) big ;", firstTen},
+      {"SHOW LIMIT ( 5 ) ORDER ( v DESC ) big ;", topFive},
   });
 }
 
