@@ -72,7 +72,7 @@ struct SortTerm {
 struct Expression {
   enum class Kind { kRelation, kSelect, kProject, kRename, kGroup, kOrder, kLimit, kCombination };
   Kind kind = Kind::kRelation;
-  // The relation's name, or the keyword SELECT, PROJECT or RENAME.
+  // The relation's name, or the keyword of a prefix operator (SELECT, ...).
   Token token;
   // SELECT: the condition its tuples meet.
   Condition condition;
