@@ -36,6 +36,7 @@ void registerParseBenchmarks(const RunMode& mode);
 void registerFileBenchmarks(const RunMode& mode);
 void registerExecuteBenchmarks(const RunMode& mode);
 void registerQueryBenchmarks(const RunMode& mode);
+void registerQuestionBenchmarks(const RunMode& mode);
 void registerWideRelationBenchmarks(const RunMode& mode);
 void registerFormatBenchmarks(const RunMode& mode);
 void registerDatabaseBenchmarks(const RunMode& mode);

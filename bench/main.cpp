@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   minidb::bench::registerFileBenchmarks(mode);
   minidb::bench::registerExecuteBenchmarks(mode);
   minidb::bench::registerQueryBenchmarks(mode);
+  minidb::bench::registerQuestionBenchmarks(mode);
   minidb::bench::registerWideRelationBenchmarks(mode);
   minidb::bench::registerFormatBenchmarks(mode);
   minidb::bench::registerDatabaseBenchmarks(mode);

@@ -12,7 +12,14 @@
 // one new name per attribute; SELECT follows the rules of a WHERE clause
 // (database/RowCondition.h). A UNION attribute, and a JOIN's shared one,
 // made of two VARCHARs takes the larger size; the other operations keep the
-// left's types. Results carry no key flags: their key is all attributes.
+// left's types. GROUP's aggregates read number attributes for SUM and AVG;
+// the outer joins, SEMIJOIN and ANTIJOIN want their shared attributes to
+// agree in type as JOIN does; DIVIDE wants every attribute of its right
+// among the left's, of one type, and one more on the left. A SELECT over a
+// PRODUCT that equates an attribute of each side runs as a hashed join, and
+// one whose condition reads one side of a JOIN or PRODUCT runs on that side
+// first: the result is the written expression's, errors included. Results
+// carry no key flags: their key is all attributes.
 //
 // A result shares its columns with the catalog's relations wherever the
 // operation leaves a column as it is, so that a projection copies no cell

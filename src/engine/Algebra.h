@@ -28,6 +28,7 @@ enum class Refusal {
   kNotTheAttributes,    // a renaming whose old names are not the relation's
   kNotUnionCompatible,  // set operands whose attributes do not pair up
   kTooManyTuples,       // a result of more than 2147483647 tuples
+  kSumOutOfRange,       // a sum beyond the range of its type
 };
 
 // An operation's outcome: its result, or why it has none. Made from either
@@ -40,6 +41,9 @@ struct AlgebraResult {
   std::optional<Relation> relation;
   // Why, when `relation` is empty.
   Refusal refusal = Refusal::kNoSuchAttribute;
+  // Which part of the operation refused, where it has parts (an aggregate
+  // of a grouping, by its position); -1 otherwise.
+  int part = -1;
 };
 
 // How a set operation pairs the attributes of its two operands.

@@ -183,6 +183,45 @@ std::vector<int> GroupIndex::firstRowOfEachGroup() const {
   return firsts;
 }
 
+std::vector<int> GroupIndex::groupOfEachRow() const {
+  std::vector<int> group(next.size(), -1);
+  const std::vector<int> firsts = firstRowOfEachGroup();
+  for (std::size_t number = 0; number < firsts.size(); ++number) {
+    group[static_cast<std::size_t>(firsts[number])] = static_cast<int>(number);
+  }
+  for (const Slot& slot : slots) {
+    if (slot.first < 0) continue;
+    const int number = group[static_cast<std::size_t>(slot.first)];
+    for (int row = next[static_cast<std::size_t>(slot.first)]; row >= 0;
+         row = next[static_cast<std::size_t>(row)]) {
+      group[static_cast<std::size_t>(row)] = number;
+    }
+  }
+  return group;
+}
+
+std::vector<int> GroupIndex::firstMatchOfEachRow(const std::vector<const Attribute*>& probe,
+                                                 int rows) const {
+  std::vector<int> firstMatch(static_cast<std::size_t>(rows > 0 ? rows : 0), -1);
+  if (probe.size() != columns.size()) return firstMatch;
+  const std::vector<KeyColumn> probeKeys = keyColumnsOf(probe, true);
+  const std::vector<std::uint64_t> probeHashes = hashRows(probeKeys, rows);
+  for (std::size_t row = 0; row < probeHashes.size(); ++row) {
+    checkInterruptEvery(row);
+    if (row + kSlotLookAhead < probeHashes.size()) {
+      prefetchSlot(probeHashes[row + kSlotLookAhead]);
+    }
+    if (row + kCellLookAhead < probeHashes.size()) {
+      prefetchFirstCell(probeHashes[row + kCellLookAhead]);
+    }
+    const int probeRow = static_cast<int>(row);
+    const std::uint64_t hash = probeHashes[row];
+    firstMatch[row] =
+        slots[find(probeKeys, probeRow, hash, fingerprintOf(probeKeys, probeRow, hash))].first;
+  }
+  return firstMatch;
+}
+
 bool GroupIndex::matchRows(const std::vector<const Attribute*>& probe, int rows,
                            std::vector<int>& probeRows, std::vector<int>& indexedRows) const {
   probeRows.clear();

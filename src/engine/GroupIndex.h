@@ -34,6 +34,15 @@ class GroupIndex {
   // The first row of each group, in increasing order.
   std::vector<int> firstRowOfEachGroup() const;
 
+  // For each indexed row, the number of its group, groups numbered 0, 1, ...
+  // in the order of their first rows.
+  std::vector<int> groupOfEachRow() const;
+
+  // For each row 0 .. rows - 1 of `probe` (probe column k standing for key
+  // column k), the first indexed row equal to it on the key, or -1 when
+  // there is none. Here a NULL equals a NULL, as in whole tuples.
+  std::vector<int> firstMatchOfEachRow(const std::vector<const Attribute*>& probe, int rows) const;
+
   // Every pair of a row of `probe` and an indexed row equal to it on the key:
   // probe column k stands for key column k. The pairs come in order of the
   // probe rows 0 .. rows - 1, and for each of them in order of the indexed

@@ -1,6 +1,7 @@
 #include "grammar/Expression.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "grammar/ConditionClause.h"
 #include "grammar/TokenCursor.h"
+#include "types/Values.h"
 
 namespace minidb {
 
@@ -23,14 +25,14 @@ const ExpressionOperator* findOperator(std::string_view keyword) {
 // "an operator (UNION, DIFFERENCE, INTERSECT, PRODUCT or JOIN)", from the
 // table.
 std::string binaryOperatorList() {
-  std::vector<std::string_view> keywords;
+  std::vector<std::string> keywords;
   for (const ExpressionOperator& entry : kExpressionOperators) {
-    if (entry.kind == Expression::Kind::kCombination) keywords.push_back(entry.keyword);
+    if (entry.kind == Expression::Kind::kCombination) keywords.push_back(spelling(entry));
   }
   std::string list = "an operator (";
   for (std::size_t i = 0; i < keywords.size(); ++i) {
     if (i > 0) list += i + 1 == keywords.size() ? " or " : ", ";
-    list.append(keywords[i]);
+    list += keywords[i];
   }
   return list + ")";
 }
@@ -77,7 +79,13 @@ class ExpressionParser {
     combination.operands.push_back(std::move(first));
     while (const ExpressionOperator* op = binaryOperatorAtFront()) {
       combination.operators.push_back(op->op);
-      combination.operatorTokens.push_back(reader.take());
+      Token written = reader.take();
+      // A two-word operator is one token for the errors that name it.
+      if (!op->form.empty()) {
+        if (!expect(op->form)) return false;
+        written.text = spelling(*op);
+      }
+      combination.operatorTokens.push_back(std::move(written));
       Expression next;
       if (!parseTerm(next, depth)) return false;
       combination.operands.push_back(std::move(next));
@@ -132,6 +140,15 @@ class ExpressionParser {
       case Expression::Kind::kRename:
         if (!parseNames("a name", term.names)) return false;
         break;
+      case Expression::Kind::kGroup:
+        if (!parseGroup(term)) return false;
+        break;
+      case Expression::Kind::kOrder:
+        if (!parseSortKey(term.sortKey)) return false;
+        break;
+      case Expression::Kind::kLimit:
+        if (!parseCount(term.count)) return false;
+        break;
       case Expression::Kind::kRelation:
       case Expression::Kind::kCombination:
         break;
@@ -154,10 +171,84 @@ class ExpressionParser {
     return true;
   }
 
+  // [name {[,] name}] ) ( aggregate {[,] aggregate} ) - after GROUP's first
+  // "(", consumes the last ")".
+  bool parseGroup(Expression& term) {
+    if (reader.is(")")) {
+      reader.skip();
+    } else if (!parseNames("an attribute name or \")\"", term.names)) {
+      return false;
+    }
+    if (!expect("(")) return false;
+    do {
+      if (reader.is(",") && !term.aggregates.empty()) reader.skip();
+      Aggregate aggregate;
+      if (!parseAggregate(aggregate)) return false;
+      term.aggregates.push_back(std::move(aggregate));
+    } while (!reader.is(")"));
+    reader.skip();
+    return true;
+  }
+
+  // COUNT AS name | FUNCTION attribute AS name
+  bool parseAggregate(Aggregate& aggregate) {
+    const AggregateKeyword* function = aggregateAtFront();
+    if (function == nullptr) return refuse("an aggregate (COUNT, SUM, AVG, MIN or MAX)");
+    aggregate.function = function->function;
+    reader.take(aggregate.keyword);
+    if (!(function->function == AggregateFunction::kCount && reader.is("AS"))) {
+      aggregate.attribute.emplace();
+      if (!takeName("an attribute name", *aggregate.attribute)) return false;
+    }
+    return expect("AS") && takeName("a name", aggregate.name);
+  }
+
+  const AggregateKeyword* aggregateAtFront() const {
+    for (const AggregateKeyword& entry : kAggregateKeywords) {
+      if (reader.is(entry.keyword)) return &entry;
+    }
+    return nullptr;
+  }
+
+  // attribute [ASC | DESC] {[,] attribute [ASC | DESC]} ) - consumes the ")".
+  bool parseSortKey(std::vector<SortTerm>& key) {
+    do {
+      if (reader.is(",") && !key.empty()) reader.skip();
+      SortTerm term;
+      if (!takeName("an attribute name", term.attribute)) return false;
+      if (reader.is("ASC") || reader.is("DESC")) {
+        term.descending = reader.is("DESC");
+        reader.skip();
+      }
+      key.push_back(std::move(term));
+    } while (!reader.is(")"));
+    reader.skip();
+    return true;
+  }
+
+  // n ) - a whole number from 0 up, within 64 bits; consumes the ")".
+  bool parseCount(Token& count) {
+    std::int64_t value = 0;
+    if (reader.atEnd() || reader.front().quoted || !readInteger(reader.front().text, value) ||
+        value < 0) {
+      return refuse("a count of tuples (an integer, 0 or more)");
+    }
+    reader.take(count);
+    return expect(")");
+  }
+
   TokenCursor& reader;
 };
 
 }  // namespace
+
+std::string spelling(const ExpressionOperator& op) {
+  std::string text(op.keyword);
+  if (op.kind == Expression::Kind::kCombination && !op.form.empty()) {
+    text.append(" ").append(op.form);
+  }
+  return text;
+}
 
 std::string_view keywordOf(BinaryOperator op) {
   for (const ExpressionOperator& entry : kExpressionOperators) {

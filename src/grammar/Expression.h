@@ -8,6 +8,11 @@
 //         | SELECT ( condition ) term
 //         | PROJECT ( attribute {[,] attribute} ) term
 //         | RENAME ( name {[,] name} ) term
+//         | GROUP ( [attribute {[,] attribute}] ) ( aggregate {[,] aggregate} ) term
+//         | ORDER ( attribute [ASC | DESC] {[,] attribute [ASC | DESC]} ) term
+//         | LIMIT ( n ) term
+//   aggregate := COUNT AS name | COUNT a AS name | SUM a AS name
+//              | AVG a AS name | MIN a AS name | MAX a AS name
 //
 // A condition is read as a WHERE clause reads it (ConditionClause.h, the
 // grammar in Statement.h). Keywords and the marks
@@ -16,6 +21,7 @@
 // evaluated, can name its place.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,18 +36,56 @@ namespace minidb {
 inline constexpr int kMaxExpressionDepth = 200;
 
 // The operators that combine two relations.
-enum class BinaryOperator { kUnion, kDifference, kIntersect, kProduct, kJoin };
+enum class BinaryOperator {
+  kUnion,
+  kDifference,
+  kIntersect,
+  kProduct,
+  kJoin,
+  kLeftJoin,
+  kRightJoin,
+  kFullJoin,
+  kSemijoin,
+  kAntijoin,
+  kDivide
+};
+
+// What an aggregate of GROUP computes over the tuples of a group.
+enum class AggregateFunction { kCount, kSum, kAvg, kMin, kMax };
+
+// COUNT AS n, or FUNCTION attribute AS name.
+struct Aggregate {
+  AggregateFunction function = AggregateFunction::kCount;
+  // The function's keyword, where its errors point.
+  Token keyword;
+  // Empty for COUNT of the tuples themselves.
+  std::optional<Token> attribute;
+  Token name;
+};
+
+// One attribute of ORDER's sort key, ascending unless DESC follows it.
+struct SortTerm {
+  Token attribute;
+  bool descending = false;
+};
 
 struct Expression {
-  enum class Kind { kRelation, kSelect, kProject, kRename, kCombination };
+  enum class Kind { kRelation, kSelect, kProject, kRename, kGroup, kOrder, kLimit, kCombination };
   Kind kind = Kind::kRelation;
-  // The relation's name, or the keyword SELECT, PROJECT or RENAME.
+  // The relation's name, or the keyword of a prefix operator (SELECT, ...).
   Token token;
   // SELECT: the condition its tuples meet.
   Condition condition;
-  // PROJECT: the attributes kept, in order; RENAME: the new names.
+  // PROJECT: the attributes kept, in order; RENAME: the new names; GROUP:
+  // the grouping attributes.
   std::vector<Token> names;
-  // SELECT, PROJECT, RENAME: the one operand. A combination: two or more,
+  // GROUP: the aggregates, in order.
+  std::vector<Aggregate> aggregates;
+  // ORDER: the sort key, most significant first.
+  std::vector<SortTerm> sortKey;
+  // LIMIT: the count, as written.
+  Token count;
+  // SELECT, PROJECT, RENAME, GROUP, ORDER, LIMIT: the one operand. A combination: two or more,
   // combined left to right, operand i + 1 by operators[i].
   std::vector<Expression> operands;
   std::vector<BinaryOperator> operators;
@@ -49,13 +93,14 @@ struct Expression {
 };
 
 // An operator of the algebra, by its keyword: a prefix operator makes a node
-// of its kind (kSelect, kProject, kRename); a binary one (kind
-// kCombination) combines two terms by `op`.
+// of its kind (kSelect, kProject, ...); a binary one (kind kCombination)
+// combines two terms by `op`.
 struct ExpressionOperator {
   std::string_view keyword;
   Expression::Kind kind;
   BinaryOperator op = BinaryOperator::kUnion;
-  // A prefix operator's form after its keyword, as the help shows it.
+  // A prefix operator's form after its keyword, as the help shows it; for a
+  // binary operator of two words (LEFT JOIN), its second word.
   std::string_view form;
 };
 
@@ -65,14 +110,42 @@ inline constexpr ExpressionOperator kExpressionOperators[] = {
     {"SELECT", Expression::Kind::kSelect, {}, "( cond ) t"},
     {"PROJECT", Expression::Kind::kProject, {}, "( a , ... ) t"},
     {"RENAME", Expression::Kind::kRename, {}, "( n , ... ) t"},
+    {"GROUP", Expression::Kind::kGroup, {}, "( a , ... ) ( COUNT AS n , SUM a AS s , ... ) t"},
+    {"ORDER", Expression::Kind::kOrder, {}, "( a [ASC|DESC] , ... ) t"},
+    {"LIMIT", Expression::Kind::kLimit, {}, "( n ) t"},
     {"UNION", Expression::Kind::kCombination, BinaryOperator::kUnion, {}},
     {"DIFFERENCE", Expression::Kind::kCombination, BinaryOperator::kDifference, {}},
     {"INTERSECT", Expression::Kind::kCombination, BinaryOperator::kIntersect, {}},
     {"PRODUCT", Expression::Kind::kCombination, BinaryOperator::kProduct, {}},
     {"JOIN", Expression::Kind::kCombination, BinaryOperator::kJoin, {}},
+    {"LEFT", Expression::Kind::kCombination, BinaryOperator::kLeftJoin, "JOIN"},
+    {"RIGHT", Expression::Kind::kCombination, BinaryOperator::kRightJoin, "JOIN"},
+    {"FULL", Expression::Kind::kCombination, BinaryOperator::kFullJoin, "JOIN"},
+    {"SEMIJOIN", Expression::Kind::kCombination, BinaryOperator::kSemijoin, {}},
+    {"ANTIJOIN", Expression::Kind::kCombination, BinaryOperator::kAntijoin, {}},
+    {"DIVIDE", Expression::Kind::kCombination, BinaryOperator::kDivide, {}},
 };
 
-// The keyword of `op`: "UNION", "DIFFERENCE" and so on.
+// The words that stand inside the expression's terms, never names.
+inline constexpr std::string_view kExpressionWords[] = {"AS",  "ASC", "DESC", "COUNT",
+                                                        "SUM", "AVG", "MIN",  "MAX"};
+
+// The aggregates by their keywords.
+struct AggregateKeyword {
+  std::string_view keyword;
+  AggregateFunction function;
+};
+inline constexpr AggregateKeyword kAggregateKeywords[] = {
+    {"COUNT", AggregateFunction::kCount}, {"SUM", AggregateFunction::kSum},
+    {"AVG", AggregateFunction::kAvg},     {"MIN", AggregateFunction::kMin},
+    {"MAX", AggregateFunction::kMax},
+};
+
+// A binary operator as written: "UNION", "LEFT JOIN".
+std::string spelling(const ExpressionOperator& op);
+
+// The keyword of `op`: "UNION", "DIFFERENCE" and so on ("LEFT" for LEFT
+// JOIN).
 std::string_view keywordOf(BinaryOperator op);
 
 // Reads `tokens`, the whole expression of a statement (the tokens before its

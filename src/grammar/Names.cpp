@@ -29,6 +29,9 @@ bool isKeyword(std::string_view word) {
   for (const ExpressionOperator& op : kExpressionOperators) {
     if (word == op.keyword) return true;
   }
+  for (std::string_view inner : kExpressionWords) {
+    if (word == inner) return true;
+  }
   return false;
 }
 

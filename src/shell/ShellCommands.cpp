@@ -41,7 +41,7 @@ std::string statementsHelp() {
   std::string binary;
   for (const ExpressionOperator& op : kExpressionOperators) {
     if (op.kind == Expression::Kind::kCombination) {
-      binary.append(" ").append(op.keyword);
+      binary.append(" ").append(spelling(op));
     } else {
       text.append(" ").append(op.keyword).append(" ").append(op.form).append(",");
     }

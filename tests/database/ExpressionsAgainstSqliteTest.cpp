@@ -6,7 +6,11 @@
 // which a plain reference evaluation of the same tree, built alongside it,
 // spells out tuple by tuple. Any cell may be NULL, which SQLite's set
 // operations and DISTINCT take as equal to NULL, as minidb does, and its
-// comparisons and joins as unknown, as minidb does. SELECT's conditions are random trees of AND,
+// comparisons and joins as unknown, as minidb does. GROUP (GROUP BY), ORDER
+// and LIMIT (ORDER BY ... LIMIT, the sequence of sort keys exact, ties in
+// any order), LEFT and FULL JOIN, SEMIJOIN and ANTIJOIN (EXISTS, NOT
+// EXISTS) and DIVIDE (a double NOT EXISTS with IS) join in. SELECT's
+// conditions are random trees of AND,
 // OR, NOT, LIKE (SQLite's made case-sensitive) and comparisons in both
 // orders; REAL values are exactly representable, and SQLite's REAL cells
 // are read back in minidb's canonical text.
@@ -60,6 +64,9 @@ struct Node {
   std::vector<Attr> attributes;
   Tuples tuples;
   bool combination = false;  // "l op r": needs parentheses as an operand on the right
+  // ORDER's sort attributes, by position: SQLite's rows must come in the
+  // same sequence of their values, ties in any order.
+  std::vector<int> sortKey;
 };
 
 bool contains(const Tuples& tuples, const Tuple& tuple) {
@@ -117,7 +124,7 @@ class Generator {
       : random(seed), relations(catalog) {}
 
   Node expression(int depth) {
-    const int choice = depth <= 0 ? 0 : pick(9);
+    const int choice = depth <= 0 ? 0 : pick(12);
     switch (choice) {
       case 0:
       case 1:
@@ -133,8 +140,28 @@ class Generator {
         return setOperation(expression(depth - 1), depth);
       case 7:
         return product(expression(depth - 1), expression(depth - 1));
+      case 9:
+        return semijoin(expression(depth - 1), expression(depth - 1), pick(2) == 0);
+      case 10:
+        return divide(expression(depth - 1));
+      case 11:
+        return group(expression(depth - 1), false);
       default:
         return join(expression(depth - 1), expression(depth - 1));
+    }
+  }
+
+  // An operator that only stands at the top of a tree, since its result
+  // may hold NULL or AVG's REALs: ORDER with or without LIMIT, an outer
+  // join, a GROUP with AVG or without grouping attributes.
+  Node top(int depth) {
+    switch (pick(3)) {
+      case 0:
+        return order(expression(depth));
+      case 1:
+        return outerJoin(expression(depth - 1), expression(depth - 1), pick(2) == 0);
+      default:
+        return group(expression(depth), true);
     }
   }
 
@@ -449,8 +476,386 @@ class Generator {
     return node;
   }
 
+  std::string alias() { return "q" + std::to_string(aliases++); }
+
+  static std::string joinedNames(const std::vector<std::string>& names, const std::string& glue) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : glue) + name;
+    return text;
+  }
+
+  // The attributes of `left` and `right` named alike, as position pairs,
+  // or nothing when one pair's types differ.
+  static std::optional<std::vector<std::pair<int, int>>> sharedOf(const Node& left,
+                                                                  const Node& right) {
+    std::vector<std::pair<int, int>> shared;
+    for (std::size_t k = 0; k < right.attributes.size(); ++k) {
+      const int at = position(left.attributes, right.attributes[k].name);
+      if (at < 0) continue;
+      if (left.attributes[at].type != right.attributes[k].type) return std::nullopt;
+      shared.emplace_back(at, static_cast<int>(k));
+    }
+    return shared;
+  }
+
+  Node semijoin(const Node& left, const Node& rightSource, bool anti) {
+    Node right = rightSource;
+    std::optional<std::vector<std::pair<int, int>>> shared = sharedOf(left, right);
+    if (!shared) {
+      right = awayFrom(rightSource, left.attributes);
+      shared = sharedOf(left, right);
+    }
+    Node node;
+    node.attributes = left.attributes;
+    node.text = left.text + (anti ? " ANTIJOIN " : " SEMIJOIN ") + operand(right);
+    node.combination = true;
+    const std::string l = alias();
+    const std::string r = alias();
+    std::string match;
+    for (const auto& [lk, rk] : *shared) {
+      match += (match.empty() ? " WHERE " : " AND ") + l + "." + left.attributes[lk].name + " = " +
+               r + "." + right.attributes[rk].name;
+    }
+    node.sql = "SELECT * FROM (" + left.sql + ") AS " + l + " WHERE " + (anti ? "NOT " : "") +
+               "EXISTS (SELECT 1 FROM (" + right.sql + ") AS " + r + match + ")";
+    for (const Tuple& lt : left.tuples) {
+      bool found = false;
+      for (const Tuple& rt : right.tuples) {
+        bool same = true;
+        for (const auto& [lk, rk] : *shared) {
+          same = same && lt[lk] == rt[rk] && lt[lk] != testing::kNullCell;
+        }
+        found = found || same;
+      }
+      if (found != anti) node.tuples.push_back(lt);
+    }
+    return node;
+  }
+
+  // PROJECT onto the attributes at `chosen`, in that order.
+  Node projectedOnto(const Node& child, const std::vector<int>& chosen) {
+    Node node;
+    std::vector<std::string> names;
+    for (int k : chosen) {
+      node.attributes.push_back(child.attributes[k]);
+      names.push_back(child.attributes[k].name);
+    }
+    node.text = "PROJECT ( " + joinedNames(names, " , ") + " ) " + operand(child);
+    node.sql = "SELECT DISTINCT " + joinedNames(names, ", ") + " FROM (" + child.sql + ")";
+    for (const Tuple& tuple : child.tuples) {
+      Tuple projected;
+      for (int k : chosen) projected.push_back(tuple[k]);
+      if (!contains(node.tuples, projected)) node.tuples.push_back(projected);
+    }
+    return node;
+  }
+
+  // left DIVIDE a projection of (a selection of) left onto some of its
+  // attributes; a left of one attribute is divided by nothing new.
+  Node divide(const Node& left) {
+    if (left.attributes.size() < 2) return left;
+    std::vector<int> order;
+    for (std::size_t k = 0; k < left.attributes.size(); ++k) order.push_back(static_cast<int>(k));
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<int> divisorPart(order.begin(),
+                                 order.begin() + 1 + pick(static_cast<int>(order.size()) - 1));
+    const Node right = projectedOnto(pick(2) == 0 ? select(left) : left, divisorPart);
+    std::vector<int> quotientPart;
+    for (std::size_t k = 0; k < left.attributes.size(); ++k) {
+      if (std::find(divisorPart.begin(), divisorPart.end(), static_cast<int>(k)) ==
+          divisorPart.end()) {
+        quotientPart.push_back(static_cast<int>(k));
+      }
+    }
+    Node node;
+    std::vector<std::string> names;
+    for (int k : quotientPart) {
+      node.attributes.push_back(left.attributes[k]);
+      names.push_back(left.attributes[k].name);
+    }
+    node.text = left.text + " DIVIDE " + operand(right);
+    node.combination = true;
+    const std::string x = alias();
+    const std::string d = alias();
+    const std::string y = alias();
+    std::string same;
+    for (int k : quotientPart) {
+      same +=
+          " AND " + y + "." + left.attributes[k].name + " IS " + x + "." + left.attributes[k].name;
+    }
+    for (int k : divisorPart) {
+      same +=
+          " AND " + y + "." + left.attributes[k].name + " IS " + d + "." + left.attributes[k].name;
+    }
+    std::vector<std::string> selected;
+    for (const std::string& name : names) selected.push_back(x + "." + name);
+    node.sql = "SELECT DISTINCT " + joinedNames(selected, ", ") + " FROM (" + left.sql + ") AS " +
+               x + " WHERE NOT EXISTS (SELECT 1 FROM (" + right.sql + ") AS " + d +
+               " WHERE NOT EXISTS (SELECT 1 FROM (" + left.sql + ") AS " + y + " WHERE 1" + same +
+               "))";
+    for (const Tuple& candidate : left.tuples) {
+      Tuple t;
+      for (int k : quotientPart) t.push_back(candidate[k]);
+      if (contains(node.tuples, t)) continue;
+      bool all = true;
+      for (const Tuple& u : right.tuples) {
+        bool found = false;
+        for (const Tuple& tuple : left.tuples) {
+          bool match = true;
+          for (std::size_t i = 0; i < quotientPart.size(); ++i) {
+            match = match && tuple[quotientPart[i]] == t[i];
+          }
+          for (std::size_t i = 0; i < divisorPart.size(); ++i) {
+            match = match && tuple[divisorPart[i]] == u[i];
+          }
+          found = found || match;
+        }
+        all = all && found;
+      }
+      if (all) node.tuples.push_back(t);
+    }
+    return node;
+  }
+
+  // GROUP on some attributes with a few aggregates; `atTop` allows AVG and
+  // no grouping attribute at all.
+  Node group(const Node& child, bool atTop) {
+    std::vector<int> order;
+    for (std::size_t k = 0; k < child.attributes.size(); ++k) order.push_back(static_cast<int>(k));
+    std::shuffle(order.begin(), order.end(), random);
+    const int least = atTop ? 0 : 1;
+    std::vector<int> grouping(
+        order.begin(), order.begin() + least + pick(static_cast<int>(order.size()) - least + 1));
+    struct Summary {
+      std::string function;  // COUNT, SUM, AVG, MIN, MAX
+      int column;            // -1 for COUNT AS
+    };
+    std::vector<Summary> summaries;
+    for (int n = 1 + pick(3); n > 0; --n) {
+      const int column = pick(static_cast<int>(child.attributes.size()) + 1) - 1;
+      const bool number = column >= 0 && child.attributes[column].type != Type::kText;
+      std::vector<std::string> functions = {"COUNT"};
+      if (column >= 0) functions.insert(functions.end(), {"MIN", "MAX"});
+      if (number) functions.push_back("SUM");
+      if (number && atTop) functions.push_back("AVG");
+      summaries.push_back(
+          {functions[static_cast<std::size_t>(pick(static_cast<int>(functions.size())))], column});
+    }
+    Node node;
+    std::vector<std::string> names;
+    std::vector<std::string> sqlColumns;
+    for (int k : grouping) {
+      node.attributes.push_back(child.attributes[k]);
+      names.push_back(child.attributes[k].name);
+      sqlColumns.push_back(child.attributes[k].name);
+    }
+    std::string aggregates;
+    int fresh = 0;
+    for (std::size_t i = 0; i < summaries.size(); ++i) {
+      const Summary& summary = summaries[i];
+      // A name of neither the input nor another aggregate.
+      std::string name;
+      do {
+        name = "z" + std::to_string(fresh++);
+      } while (position(child.attributes, name) >= 0);
+      const std::string attribute = summary.column < 0 ? "" : child.attributes[summary.column].name;
+      Type type = Type::kInteger;
+      if (summary.function == "AVG") type = Type::kReal;
+      if (summary.function != "COUNT" && summary.function != "AVG") {
+        type = child.attributes[summary.column].type;
+      }
+      node.attributes.push_back({name, type});
+      const std::string function = summary.function == "COUNT" && summary.column < 0
+                                       ? "COUNT"
+                                       : summary.function + " " + attribute;
+      aggregates += (aggregates.empty() ? ""
+                     : pick(2) == 0     ? " "
+                                        : " , ") +
+                    function + " AS " + name;
+      // SQLite writes a REAL in 15 digits, too few to tell every double:
+      // an average comes as its exact sum and count, divided here.
+      std::string sqlFunction = summary.function + "(" + attribute + ")";
+      if (summary.column < 0) sqlFunction = "COUNT(*)";
+      if (summary.function == "AVG") {
+        sqlFunction = "CASE WHEN COUNT(" + attribute + ") = 0 THEN NULL ELSE SUM(" + attribute +
+                      ") || '/' || COUNT(" + attribute + ") END";
+      }
+      sqlColumns.push_back(sqlFunction + " AS " + name);
+    }
+    node.text =
+        "GROUP ( " + joinedNames(names, " , ") + " ) ( " + aggregates + " ) " + operand(child);
+    node.sql = "SELECT " + joinedNames(sqlColumns, ", ") + " FROM (" + child.sql + ")" +
+               (grouping.empty() ? "" : " GROUP BY " + joinedNames(names, ", "));
+    // The groups in order of their first tuples, then each summary.
+    std::vector<Tuple> keys;
+    std::vector<std::vector<const Tuple*>> members;
+    for (const Tuple& tuple : child.tuples) {
+      Tuple key;
+      for (int k : grouping) key.push_back(tuple[k]);
+      const auto found = std::find(keys.begin(), keys.end(), key);
+      if (found == keys.end()) {
+        keys.push_back(key);
+        members.push_back({&tuple});
+      } else {
+        members[static_cast<std::size_t>(found - keys.begin())].push_back(&tuple);
+      }
+    }
+    if (grouping.empty() && keys.empty()) {
+      keys.emplace_back();
+      members.emplace_back();
+    }
+    for (std::size_t g = 0; g < keys.size(); ++g) {
+      Tuple tuple = keys[g];
+      for (const Summary& summary : summaries) {
+        // COUNT AS counts every tuple; the others skip NULL.
+        std::vector<const Tuple*> rows;
+        for (const Tuple* row : members[g]) {
+          if (summary.column < 0 || (*row)[summary.column] != testing::kNullCell)
+            rows.push_back(row);
+        }
+        if (summary.function == "COUNT") {
+          tuple.push_back(std::to_string(rows.size()));
+          continue;
+        }
+        if (rows.empty()) {
+          tuple.push_back(testing::kNullCell);
+          continue;
+        }
+        const Type type = child.attributes[summary.column].type;
+        const std::string* best = &(*rows.front())[summary.column];
+        double sum = 0;
+        for (const Tuple* row : rows) {
+          const std::string& cell = (*row)[summary.column];
+          if (type != Type::kText) sum += std::stod(cell);
+          const bool less = type == Type::kText ? cell < *best : std::stod(cell) < std::stod(*best);
+          const bool more = type == Type::kText ? cell > *best : std::stod(cell) > std::stod(*best);
+          if ((summary.function == "MIN" && less) || (summary.function == "MAX" && more))
+            best = &cell;
+        }
+        if (summary.function == "SUM") {
+          tuple.push_back(type == Type::kInteger ? std::to_string(static_cast<long long>(sum))
+                                                 : realText(sum));
+        } else if (summary.function == "AVG") {
+          tuple.push_back(realText(sum / static_cast<double>(rows.size())));
+        } else {
+          tuple.push_back(*best);
+        }
+      }
+      node.tuples.push_back(tuple);
+    }
+    return node;
+  }
+
+  // ORDER on one or two attributes, each way, with a LIMIT at times.
+  Node order(const Node& child) {
+    std::vector<int> columns;
+    for (std::size_t k = 0; k < child.attributes.size(); ++k)
+      columns.push_back(static_cast<int>(k));
+    std::shuffle(columns.begin(), columns.end(), random);
+    columns.resize(std::min<std::size_t>(columns.size(), 1 + pick(2)));
+    std::vector<bool> descending;
+    std::vector<std::string> terms;
+    std::vector<std::string> sqlTerms;
+    for (int k : columns) {
+      descending.push_back(pick(2) == 0);
+      const std::string& name = child.attributes[k].name;
+      terms.push_back(name + (descending.back() ? " DESC" : pick(2) == 0 ? " ASC" : ""));
+      sqlTerms.push_back(name + (descending.back() ? " DESC NULLS FIRST" : " ASC NULLS LAST"));
+    }
+    Node node;
+    node.attributes = child.attributes;
+    node.sortKey = columns;
+    node.tuples = child.tuples;
+    const auto before = [&](const Tuple& a, const Tuple& b) {
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string& l = a[columns[i]];
+        const std::string& r = b[columns[i]];
+        const bool number = child.attributes[columns[i]].type != Type::kText;
+        const bool lNull = l == testing::kNullCell;
+        const bool rNull = r == testing::kNullCell;
+        // NULL after every value ascending, before every value descending.
+        if (lNull || rNull) {
+          if (lNull == rNull) continue;
+          return lNull == descending[i];
+        }
+        if (compare(l, r, "=", number)) continue;
+        return compare(l, r, "<", number) != descending[i];
+      }
+      return false;
+    };
+    std::stable_sort(node.tuples.begin(), node.tuples.end(), before);
+    node.text = "ORDER ( " + joinedNames(terms, " , ") + " ) " + operand(child);
+    node.sql = "SELECT * FROM (" + child.sql + ") ORDER BY " + joinedNames(sqlTerms, ", ");
+    if (pick(3) != 0) {
+      const int limit = pick(static_cast<int>(child.tuples.size()) + 2);
+      node.text = "LIMIT ( " + std::to_string(limit) + " ) " + node.text;
+      node.sql += " LIMIT " + std::to_string(limit);
+      if (static_cast<std::size_t>(limit) < node.tuples.size()) node.tuples.resize(limit);
+    }
+    return node;
+  }
+
+  // LEFT or FULL JOIN: the natural join, and what matched nothing padded
+  // with NULL.
+  Node outerJoin(const Node& left, const Node& rightSource, bool full) {
+    Node right = rightSource;
+    std::optional<std::vector<std::pair<int, int>>> shared = sharedOf(left, right);
+    if (!shared) {
+      right = awayFrom(rightSource, left.attributes);
+      shared = sharedOf(left, right);
+    }
+    Node node;
+    node.attributes = left.attributes;
+    std::vector<int> others;
+    std::vector<int> partnerOfLeft(left.attributes.size(), -1);
+    for (const auto& [lk, rk] : *shared) partnerOfLeft[lk] = rk;
+    for (std::size_t k = 0; k < right.attributes.size(); ++k) {
+      if (position(left.attributes, right.attributes[k].name) < 0) {
+        others.push_back(static_cast<int>(k));
+        node.attributes.push_back(right.attributes[k]);
+      }
+    }
+    node.text = left.text + (full ? " FULL JOIN " : " LEFT JOIN ") + operand(right);
+    node.sql = "SELECT DISTINCT * FROM (" + left.sql + ") NATURAL " + (full ? "FULL" : "LEFT") +
+               " JOIN (" + right.sql + ")";
+    node.combination = true;
+    std::vector<bool> rightMatched(right.tuples.size(), false);
+    for (const Tuple& l : left.tuples) {
+      bool matched = false;
+      for (std::size_t r = 0; r < right.tuples.size(); ++r) {
+        bool match = true;
+        for (const auto& [lk, rk] : *shared) {
+          match = match && l[lk] == right.tuples[r][rk] && l[lk] != testing::kNullCell;
+        }
+        if (!match) continue;
+        matched = true;
+        rightMatched[r] = true;
+        Tuple tuple = l;
+        for (int k : others) tuple.push_back(right.tuples[r][k]);
+        node.tuples.push_back(tuple);
+      }
+      if (!matched) {
+        Tuple tuple = l;
+        tuple.resize(node.attributes.size(), testing::kNullCell);
+        node.tuples.push_back(tuple);
+      }
+    }
+    for (std::size_t r = 0; full && r < right.tuples.size(); ++r) {
+      if (rightMatched[r]) continue;
+      Tuple tuple;
+      for (std::size_t k = 0; k < left.attributes.size(); ++k) {
+        tuple.push_back(partnerOfLeft[k] >= 0 ? right.tuples[r][partnerOfLeft[k]]
+                                              : testing::kNullCell);
+      }
+      for (int k : others) tuple.push_back(right.tuples[r][k]);
+      if (!contains(node.tuples, tuple)) node.tuples.push_back(tuple);
+    }
+    return node;
+  }
+
   std::mt19937 random;
   const std::vector<Node>& relations;
+  int aliases = 0;
 };
 
 // The catalog's relations: names that overlap, both types, few tuples.
@@ -466,12 +871,17 @@ const std::vector<Schema> kSchemas = {
     {"v", {{"e", Type::kReal}, {"b", Type::kText}}},
 };
 
-// SQLite's rows with each REAL cell in minidb's canonical text.
+// SQLite's rows with each REAL cell in minidb's canonical text; an
+// average, written "sum/count", divided first.
 Tuples canonicalReals(Tuples rows, const std::vector<Attr>& attributes) {
   for (Tuple& row : rows) {
     for (std::size_t k = 0; k < row.size() && k < attributes.size(); ++k) {
       double value = 0;
-      if (attributes[k].type == Type::kReal && readReal(row[k], value) == RealReading::kRead) {
+      const std::size_t slash = row[k].find('/');
+      if (attributes[k].type == Type::kReal && slash != std::string::npos) {
+        row[k] = realText(std::stod(row[k].substr(0, slash)) / std::stod(row[k].substr(slash + 1)));
+      } else if (attributes[k].type == Type::kReal &&
+                 readReal(row[k], value) == RealReading::kRead) {
         row[k] = realText(value);
       }
     }
@@ -479,9 +889,32 @@ Tuples canonicalReals(Tuples rows, const std::vector<Attr>& attributes) {
   return rows;
 }
 
+// The values of the sort attributes at `key`, tuple by tuple.
+Tuples sortKeys(const Tuples& tuples, const std::vector<int>& key) {
+  Tuples keys;
+  for (const Tuple& tuple : tuples) {
+    Tuple values;
+    for (int k : key) values.push_back(tuple[static_cast<std::size_t>(k)]);
+    keys.push_back(values);
+  }
+  return keys;
+}
+
+// The tuples but those tied with the last on the sort key: the ones a LIMIT
+// may cut either way.
+Tuples withoutLastKey(const Tuples& tuples, const std::vector<int>& key) {
+  if (tuples.empty()) return tuples;
+  const Tuple last = sortKeys({tuples.back()}, key).front();
+  Tuples kept;
+  for (const Tuple& tuple : tuples) {
+    if (sortKeys({tuple}, key).front() != last) kept.push_back(tuple);
+  }
+  return kept;
+}
+
 // Up to `most` distinct random tuples for `schema` (possibly none).
 Node makeRelationNode(const Schema& schema, std::mt19937& random, int most) {
-  Node node{schema.name, "SELECT * FROM " + schema.name, schema.attributes, {}, false};
+  Node node{schema.name, "SELECT * FROM " + schema.name, schema.attributes, {}, false, {}};
   const int wanted = static_cast<int>(random() % static_cast<std::uint32_t>(most + 1));
   for (int attempt = 0; attempt < 3 * wanted; ++attempt) {
     Tuple tuple;
@@ -498,7 +931,7 @@ Node makeRelationNode(const Schema& schema, std::mt19937& random, int most) {
 
 TEST(ExpressionsAgainstSqliteTest, RandomTreesAgreeAndKeepTheDefinedOrder) {
   constexpr int kCatalogs = 10;
-  constexpr int kTreesPerCatalog = 50;
+  constexpr int kTreesPerCatalog = 100;
   int nonEmpty = 0;
   for (std::uint32_t seed = 1; seed <= kCatalogs; ++seed) {
     std::mt19937 random(seed);
@@ -531,7 +964,8 @@ TEST(ExpressionsAgainstSqliteTest, RandomTreesAgreeAndKeepTheDefinedOrder) {
     }
     Generator generator(seed * 7919, relations);
     for (int tree = 0; tree < kTreesPerCatalog; ++tree) {
-      const Node expected = generator.expression(1 + tree % 4);
+      const Node expected =
+          tree % 4 == 3 ? generator.top(1 + tree % 3) : generator.expression(1 + tree % 4);
       SCOPED_TRACE("seed " + std::to_string(seed) + ": " + expected.text);
       std::string error;
       const std::optional<Relation> result =
@@ -543,9 +977,17 @@ TEST(ExpressionsAgainstSqliteTest, RandomTreesAgreeAndKeepTheDefinedOrder) {
       const Tuples tuples = testing::tuplesOf(*result);
       EXPECT_EQ(tuples, expected.tuples);
       std::vector<std::string> sqlNames;
-      EXPECT_EQ(sorted(tuples),
-                sorted(canonicalReals(sql.query(expected.sql, {}, &sqlNames), expected.attributes)))
-          << expected.sql;
+      const Tuples sqlTuples =
+          canonicalReals(sql.query(expected.sql, {}, &sqlNames), expected.attributes);
+      if (expected.sortKey.empty()) {
+        EXPECT_EQ(sorted(tuples), sorted(sqlTuples)) << expected.sql;
+      } else {
+        EXPECT_EQ(sortKeys(tuples, expected.sortKey), sortKeys(sqlTuples, expected.sortKey))
+            << expected.sql;
+        EXPECT_EQ(sorted(withoutLastKey(tuples, expected.sortKey)),
+                  sorted(withoutLastKey(sqlTuples, expected.sortKey)))
+            << expected.sql;
+      }
       EXPECT_EQ(sqlNames, names) << expected.sql;
       if (!tuples.empty()) ++nonEmpty;
     }

@@ -28,7 +28,7 @@ inline std::vector<Token> expressionTokens(const std::string& text) {
 inline std::string anOperator() {
   std::vector<std::string> keywords;
   for (const ExpressionOperator& op : kExpressionOperators) {
-    if (op.kind == Expression::Kind::kCombination) keywords.emplace_back(op.keyword);
+    if (op.kind == Expression::Kind::kCombination) keywords.push_back(spelling(op));
   }
   std::string text = "an operator (";
   for (std::size_t i = 0; i < keywords.size(); ++i) {
