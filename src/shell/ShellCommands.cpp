@@ -34,10 +34,14 @@ std::string statementsHelp() {
     }
   }
   text.append("  name ").append(kAssignmentArrow).append(" expr ;\n");
+  for (std::string_view transaction : kTransactionKeywords) {
+    text.append("  ").append(transaction).append(" ;\n");
+  }
   text += "  -- a comment\n";
-  text += "Conditions: operand operand operator, with";
+  text += "Conditions: comparisons (a op v, or postfix a v op, with op one of";
   for (std::string_view op : kComparisonOperators) text.append(" ").append(op);
-  text += ".\nExpressions:";
+  text += "),\n  a IS [NOT] NULL, a [NOT] LIKE pattern (% any run, _ one character),\n";
+  text += "  joined by NOT, AND (or side by side), OR and parentheses.\nExpressions:";
   std::string binary;
   for (const ExpressionOperator& op : kExpressionOperators) {
     if (op.kind == Expression::Kind::kCombination) {
