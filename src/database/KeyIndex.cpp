@@ -73,11 +73,7 @@ void KeyIndex::rehash(const Relation& relation, std::size_t slotCount) {
   // The hashes first, column by column, so that each column is read in
   // storage order; then the slots, each asked for some rows ahead.
   std::vector<std::uint64_t> hashes(rows, 0);
-  for (const KeyColumn& cells : keysOf(relation, true)) {
-    for (std::size_t row = 0; row < rows; ++row) {
-      hashes[row] = mixCellHash(hashes[row], cells.hashAt(static_cast<int>(row)));
-    }
-  }
+  for (const KeyColumn& cells : keysOf(relation, true)) cells.mixInto(hashes);
   std::vector<Slot> fresh(slotCount);
   slots.swap(fresh);
   live = 0;
