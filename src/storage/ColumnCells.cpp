@@ -349,12 +349,15 @@ void ColumnCells::chooseAfterGrowth(std::size_t before) noexcept {
     bool outgrown = false;
     for (std::size_t row = 0; row < text.size() && !outgrown; ++row) {
       // A dictionary that outgrows its use here is given up at once.
-      const long code = coded.dictionary ? coded.dictionary->codeOf(text[row]) : -1;
-      if (code < 0 &&
-          !worthKeeping((coded.dictionary ? coded.dictionary->size() : 0) + 1, coded.rows + 1)) {
+      const std::string_view cell = text[row];
+      const long code = coded.dictionary ? coded.dictionary->codeOf(cell) : -1;
+      if (code >= 0) {
+        coded.pushCode(static_cast<std::uint32_t>(code), cell.size());
+      } else if (!worthKeeping((coded.dictionary ? coded.dictionary->size() : 0) + 1,
+                               coded.rows + 1)) {
         outgrown = true;
       } else {
-        coded.push(text[row]);
+        coded.push(cell);
       }
     }
     if (!outgrown) {
