@@ -87,6 +87,39 @@ void KeyColumn::mixInto(std::vector<std::uint64_t>& hashes) const {
   }
 }
 
+std::uint64_t KeyColumn::numberOrTextHashAt(int row) const {
+  if (present(row) && cells->encoding() == CellEncoding::kInteger && !isNull(row)) {
+    return numberHash(cells->integerAt(static_cast<std::size_t>(row)));
+  }
+  if (isNull(row)) return kNullHash;
+  CellDigits digits;
+  return numberOrTextHash(textAt(row, digits));
+}
+
+void KeyColumn::mixNumberOrTextInto(std::vector<std::uint64_t>& hashes) const {
+  const std::size_t present = std::min(hashes.size(), cells->size());
+  if (cells->encoding() == CellEncoding::kInteger && !cells->mayHoldNull()) {
+    for (std::size_t row = 0; row < present; ++row) {
+      checkInterruptEvery(row);
+      hashes[row] = mixCellHash(hashes[row], numberHash(cells->integerAt(row)));
+    }
+  } else if (plainText) {
+    for (std::size_t row = 0; row < present; ++row) {
+      checkInterruptEvery(row);
+      hashes[row] = mixCellHash(hashes[row], numberOrTextHash((*cells)[row]));
+    }
+  } else {
+    for (std::size_t row = 0; row < present; ++row) {
+      checkInterruptEvery(row);
+      hashes[row] = mixCellHash(hashes[row], numberOrTextHashAt(static_cast<int>(row)));
+    }
+  }
+  const std::uint64_t empty = textHash({});
+  for (std::size_t row = present; row < hashes.size(); ++row) {
+    hashes[row] = mixCellHash(hashes[row], empty);
+  }
+}
+
 std::string_view KeyColumn::typedTextAt(int row, CellDigits& digits) const {
   if (!present(row)) return {};
   const auto at = static_cast<std::size_t>(row);

@@ -26,6 +26,23 @@ namespace minidb {
 // The hash of a cell whose text is `cell`, which is not NULL.
 inline std::uint64_t textHash(std::string_view cell) { return std::hash<std::string_view>{}(cell); }
 
+// A hash under which an integer in canonical form hashes as its number,
+// whether a cell holds it as a number or as text: for an index whose own
+// cells and probes are read through it alone (the key index), where an
+// integer column then hashes without its text.
+inline std::uint64_t numberHash(std::int64_t value) {
+  auto bits = static_cast<std::uint64_t>(value);
+  bits ^= bits >> 33;
+  bits *= 0xff51afd7ed558ccdULL;
+  bits ^= bits >> 33;
+  bits *= 0xc4ceb9fe1a85ec53ULL;
+  return bits ^ (bits >> 33);
+}
+inline std::uint64_t numberOrTextHash(std::string_view cell) {
+  std::int64_t value = 0;
+  return readCanonicalInteger(cell, value) ? numberHash(value) : textHash(cell);
+}
+
 // Room for the text of an integer cell.
 struct CellDigits {
   char bytes[24];
@@ -37,6 +54,11 @@ class KeyColumn {
   // `manyRows`, a dictionary column's values are hashed up front, once each,
   // for a loop over many rows; without, each hash is found when asked for.
   KeyColumn(const Attribute& column, bool manyRows);
+
+  // The hash of cell `row` under numberOrTextHash.
+  std::uint64_t numberOrTextHashAt(int row) const;
+  // mixInto under numberOrTextHash.
+  void mixNumberOrTextInto(std::vector<std::uint64_t>& hashes) const;
 
   bool isNull(int row) const { return cells->isNull(static_cast<std::size_t>(row)); }
   // The hash of cell `row`.
