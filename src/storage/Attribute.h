@@ -1,6 +1,6 @@
 // An Attribute is one column of a table: a name, a type text, a primary-key
-// flag and the column's cells, top to bottom. Every cell is a string; numbers
-// are stored as their text. The type text and the key flag are stored and
+// flag and the column's cells, top to bottom. Every cell is a string, or
+// NULL; numbers read back as their text. The type text and the key flag are stored and
 // handed back, never interpreted. The cells are held in the encoding their
 // content calls for (storage/ColumnCells.h); they are handed out as copies
 // or as views.
