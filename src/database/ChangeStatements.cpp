@@ -87,7 +87,7 @@ bool insertValues(Catalog& catalog, InsertValuesStatement& statement, std::strin
   key.prefetch(hash);
   const int row = relation.getTupleCount();
   for (int k = 0; k < relation.getSize(); ++k) {
-    relation.attributeAt(k)->makeRoom(1, values[static_cast<std::size_t>(k)].text.size());
+    relation.attributeAt(k)->makeRoomFor(values[static_cast<std::size_t>(k)].text);
   }
   if (key.find(relation, hash, keyCell) >= 0) {
     error = name + " already holds the key " + describeKey(relation, key, keyCell);

@@ -137,8 +137,7 @@ bool insertRelation(Catalog& catalog, const InsertRelationStatement& statement,
   // the index's slots.
   for (int k = 0; k < relation.getSize(); ++k) {
     checkInterrupt();
-    const ColumnCells& moved = sources[static_cast<std::size_t>(k)].columnCells();
-    relation.attributeAt(k)->makeRoom(count, moved.byteCount());
+    relation.attributeAt(k)->makeRoomFor(sources[static_cast<std::size_t>(k)], count);
   }
   key.reserve(relation, count);
   // Nothing below allocates.

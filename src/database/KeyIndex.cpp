@@ -45,7 +45,7 @@ std::uint64_t KeyIndex::hashRow(const Relation& relation, int row) const {
   std::uint64_t hash = 0;
   for (const int column : key) {
     const KeyColumn cells(relation.attributeList()[static_cast<std::size_t>(column)], false);
-    hash = mixCellHash(hash, cells.hashAt(row));
+    hash = mixCellHash(hash, cells.numberOrTextHashAt(row));
   }
   return hash;
 }
@@ -73,11 +73,7 @@ void KeyIndex::rehash(const Relation& relation, std::size_t slotCount) {
   // The hashes first, column by column, so that each column is read in
   // storage order; then the slots, each asked for some rows ahead.
   std::vector<std::uint64_t> hashes(rows, 0);
-  for (const KeyColumn& cells : keysOf(relation, true)) {
-    for (std::size_t row = 0; row < rows; ++row) {
-      hashes[row] = mixCellHash(hashes[row], cells.hashAt(static_cast<int>(row)));
-    }
-  }
+  for (const KeyColumn& cells : keysOf(relation, true)) cells.mixNumberOrTextInto(hashes);
   std::vector<Slot> fresh(slotCount);
   slots.swap(fresh);
   live = 0;
@@ -102,7 +98,7 @@ int KeyIndex::rebuild(const Relation& relation) {
   for (int row = 0; row < rows; ++row) {
     checkInterruptEvery(static_cast<std::size_t>(row));
     std::uint64_t hash = 0;
-    for (const KeyColumn& cells : keys) hash = mixCellHash(hash, cells.hashAt(row));
+    for (const KeyColumn& cells : keys) hash = mixCellHash(hash, cells.numberOrTextHashAt(row));
     if (findRowLike(keys, hash, row) >= 0) return row;
     insert(hash, row);
   }

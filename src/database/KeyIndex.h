@@ -7,8 +7,9 @@
 // index is right for it as long as the caller keeps the two in step (every
 // row of the relation in the index exactly once, no two with equal keys).
 // Keys are equal when their cells are equal, compared exactly; a cell is
-// hashed and compared in its column's encoding (engine/KeyColumn.h), so an
-// integer key is read as a number.
+// hashed and compared in its column's encoding (engine/KeyColumn.h), an
+// integer as a number (numberOrTextHash), so that an integer key is read
+// without its text.
 #pragma once
 
 #include <cstddef>
@@ -152,7 +153,7 @@ std::uint64_t KeyIndex::hashKey(KeyCell keyCell) const {
   std::uint64_t hash = 0;
   for (std::size_t i = 0; i < key.size(); ++i) {
     const KeyValue cell = keyValueOf(keyCell(i));
-    hash = mixCellHash(hash, cell.null ? nullHash() : textHash(cell.text));
+    hash = mixCellHash(hash, cell.null ? nullHash() : numberOrTextHash(cell.text));
   }
   return hash;
 }

@@ -68,6 +68,13 @@ bool enterRelation(Catalog& catalog, Relation relation, std::string& error,
   for (std::size_t k = 0; cells == CellCheck::kEvery && k < attributes.size(); ++k) {
     Attribute& attribute = *relation.attributeAt(static_cast<int>(k));
     const ValueType type = types[k];
+    // A column held as integers holds canonical integers only: INTEGER
+    // values as they stand, read without their text.
+    const ColumnCells& stored = attribute.columnCells();
+    if (type.kind == ColumnType::kInteger && stored.encoding() == CellEncoding::kInteger &&
+        !stored.mayHoldNull()) {
+      continue;
+    }
     // Made only once a cell must change, then filled with every cell.
     std::optional<Attribute> canonical;
     for (int row = 0; row < rows; ++row) {

@@ -60,6 +60,10 @@ std::uint64_t fingerprintOf(const std::vector<KeyColumn>& keys, int row, std::ui
 // short key's is spread from its fingerprint, which is cheaper to find.
 std::vector<std::uint64_t> hashRows(const std::vector<KeyColumn>& keys, int rows) {
   std::vector<std::uint64_t> hashes(static_cast<std::size_t>(rows > 0 ? rows : 0), 0);
+  if (keys.size() > 1) {
+    for (const KeyColumn& key : keys) key.mixInto(hashes);
+    return hashes;
+  }
   for (const KeyColumn& key : keys) {
     for (int row = 0; row < rows; ++row) {
       checkInterruptEvery(static_cast<std::size_t>(row));

@@ -1,9 +1,11 @@
 #include "engine/KeyColumn.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 
-#include "types/Values.h"
+#include "engine/CellHash.h"
+#include "types/Interruption.h"
 
 namespace minidb {
 
@@ -12,41 +14,27 @@ namespace {
 // NULL's hash, which no text is likely to have.
 constexpr std::uint64_t kNullHash = 0x6a09e667f3bcc909ULL;
 
-std::uint64_t integerHash(std::int64_t value) {
-  // The finaliser of splitmix64: every bit of the number into every bit.
-  auto bits = static_cast<std::uint64_t>(value);
-  bits ^= bits >> 33;
-  bits *= 0xff51afd7ed558ccdULL;
-  bits ^= bits >> 33;
-  bits *= 0xc4ceb9fe1a85ec53ULL;
-  return bits ^ (bits >> 33);
+// The hash of an integer cell holding `value`: that of its text.
+std::uint64_t integerTextHash(std::int64_t value) {
+  CellDigits digits;
+  const auto written = std::to_chars(digits.bytes, digits.bytes + sizeof digits.bytes, value);
+  return textHash({digits.bytes, static_cast<std::size_t>(written.ptr - digits.bytes)});
 }
 
-bool mayBeInteger(std::string_view cell) {
-  return !cell.empty() && (cell[0] == '-' || (cell[0] >= '0' && cell[0] <= '9'));
-}
-
-// Whether cell `row` of an integer column, which is not NULL, has the text
-// `text`: `text` must be that integer in canonical form.
+// Whether an integer cell holding `value` has the text `text`: `text` must
+// be that integer in canonical form.
 bool integerHasText(std::int64_t value, std::string_view text) {
   std::int64_t read = 0;
-  return mayBeInteger(text) && isCanonicalInteger(text) && readInteger(text, read) && read == value;
+  return readCanonicalInteger(text, read) && read == value;
 }
 
 }  // namespace
 
 std::uint64_t nullHash() { return kNullHash; }
 
-std::uint64_t textHash(std::string_view cell) {
-  std::int64_t value = 0;
-  if (mayBeInteger(cell) && cell.size() <= 20 && isCanonicalInteger(cell) &&
-      readInteger(cell, value)) {
-    return integerHash(value);
-  }
-  return std::hash<std::string_view>{}(cell);
-}
-
-KeyColumn::KeyColumn(const Attribute& column, bool manyRows) : cells(&column.columnCells()) {
+KeyColumn::KeyColumn(const Attribute& column, bool manyRows)
+    : cells(&column.columnCells()),
+      plainText(cells->encoding() == CellEncoding::kText && !cells->mayHoldNull()) {
   if (manyRows && cells->encoding() == CellEncoding::kDictionary &&
       cells->values().size() < cells->size()) {
     const Dictionary& dictionary = cells->values();
@@ -57,13 +45,13 @@ KeyColumn::KeyColumn(const Attribute& column, bool manyRows) : cells(&column.col
   }
 }
 
-std::uint64_t KeyColumn::hashAt(int row) const {
+std::uint64_t KeyColumn::typedHashAt(int row) const {
   if (!present(row)) return textHash({});
   const auto at = static_cast<std::size_t>(row);
   if (cells->isNull(at)) return kNullHash;
   switch (cells->encoding()) {
     case CellEncoding::kInteger:
-      return integerHash(cells->integerAt(at));
+      return integerTextHash(cells->integerAt(at));
     case CellEncoding::kDictionary:
       if (!codeHashes.empty()) return codeHashes[cells->codeAt(at)];
       return textHash(cells->values().values[cells->codeAt(at)]);
@@ -72,7 +60,69 @@ std::uint64_t KeyColumn::hashAt(int row) const {
   }
 }
 
-std::string_view KeyColumn::textAt(int row, CellDigits& digits) const {
+void KeyColumn::mixInto(std::vector<std::uint64_t>& hashes) const {
+  const std::size_t present = std::min(hashes.size(), cells->size());
+  if (plainText) {
+    for (std::size_t row = 0; row < present; ++row) {
+      checkInterruptEvery(row);
+      hashes[row] = mixCellHash(hashes[row], textHash((*cells)[row]));
+    }
+  } else if (cells->encoding() == CellEncoding::kInteger && !cells->mayHoldNull()) {
+    for (std::size_t row = 0; row < present; ++row) {
+      checkInterruptEvery(row);
+      hashes[row] = mixCellHash(hashes[row], integerTextHash(cells->integerAt(row)));
+    }
+  } else if (!codeHashes.empty() && !cells->mayHoldNull()) {
+    cells->forEachCode(present, [&](std::size_t row, std::uint32_t code) {
+      checkInterruptEvery(row);
+      hashes[row] = mixCellHash(hashes[row], codeHashes[code]);
+    });
+  } else {
+    for (std::size_t row = 0; row < present; ++row) {
+      checkInterruptEvery(row);
+      hashes[row] = mixCellHash(hashes[row], typedHashAt(static_cast<int>(row)));
+    }
+  }
+  const std::uint64_t empty = textHash({});
+  for (std::size_t row = present; row < hashes.size(); ++row) {
+    hashes[row] = mixCellHash(hashes[row], empty);
+  }
+}
+
+std::uint64_t KeyColumn::numberOrTextHashAt(int row) const {
+  if (present(row) && cells->encoding() == CellEncoding::kInteger && !isNull(row)) {
+    return numberHash(cells->integerAt(static_cast<std::size_t>(row)));
+  }
+  if (isNull(row)) return kNullHash;
+  CellDigits digits;
+  return numberOrTextHash(textAt(row, digits));
+}
+
+void KeyColumn::mixNumberOrTextInto(std::vector<std::uint64_t>& hashes) const {
+  const std::size_t present = std::min(hashes.size(), cells->size());
+  if (cells->encoding() == CellEncoding::kInteger && !cells->mayHoldNull()) {
+    for (std::size_t row = 0; row < present; ++row) {
+      checkInterruptEvery(row);
+      hashes[row] = mixCellHash(hashes[row], numberHash(cells->integerAt(row)));
+    }
+  } else if (plainText) {
+    for (std::size_t row = 0; row < present; ++row) {
+      checkInterruptEvery(row);
+      hashes[row] = mixCellHash(hashes[row], numberOrTextHash((*cells)[row]));
+    }
+  } else {
+    for (std::size_t row = 0; row < present; ++row) {
+      checkInterruptEvery(row);
+      hashes[row] = mixCellHash(hashes[row], numberOrTextHashAt(static_cast<int>(row)));
+    }
+  }
+  const std::uint64_t empty = textHash({});
+  for (std::size_t row = present; row < hashes.size(); ++row) {
+    hashes[row] = mixCellHash(hashes[row], empty);
+  }
+}
+
+std::string_view KeyColumn::typedTextAt(int row, CellDigits& digits) const {
   if (!present(row)) return {};
   const auto at = static_cast<std::size_t>(row);
   if (cells->encoding() != CellEncoding::kInteger) return (*cells)[at];
@@ -82,7 +132,7 @@ std::string_view KeyColumn::textAt(int row, CellDigits& digits) const {
   return {digits.bytes, static_cast<std::size_t>(written.ptr - digits.bytes)};
 }
 
-bool KeyColumn::sameCell(int row, const KeyColumn& other, int otherRow) const {
+bool KeyColumn::typedSameCell(int row, const KeyColumn& other, int otherRow) const {
   const bool null = isNull(row);
   if (null != other.isNull(otherRow)) return false;
   if (null) return true;

@@ -43,12 +43,7 @@ constexpr std::size_t kProbeDistance = 16;
 std::vector<std::uint64_t> hashTuples(const std::vector<KeyColumn>& keys, int tuples) {
   const auto rows = static_cast<std::size_t>(tuples);
   std::vector<std::uint64_t> hashes(rows, 0);
-  for (const KeyColumn& key : keys) {
-    for (std::size_t row = 0; row < rows; ++row) {
-      checkInterruptEvery(row);
-      hashes[row] = mixCellHash(hashes[row], key.hashAt(static_cast<int>(row)));
-    }
-  }
+  for (const KeyColumn& key : keys) key.mixInto(hashes);
   return hashes;
 }
 

@@ -90,14 +90,12 @@ void Attribute::addCells(const Attribute& source, int count) {
   own.pushEmpty(static_cast<std::size_t>(count) - present);
 }
 
-void Attribute::addCells(const Attribute& source, const std::vector<int>& rows) {
-  const std::shared_ptr<const ColumnCells> from = source.values;
-  const ColumnCells& cells = from ? *from : noCells();
-  ColumnCells& own = ownCells();
-  own.followEncodingOf(cells);
-  // The gathered cells' bytes are guessed from the source's average cell.
-  const std::size_t guess = cells.empty() ? 0 : cells.byteCount() / cells.size() * rows.size();
-  own.reserveMore(rows.size(), guess);
+namespace {
+
+// Appends the cells of `cells` at `rows` to `own` through push(own, row),
+// asking ahead for what each will read.
+template <typename Push>
+void gather(ColumnCells& own, const ColumnCells& cells, const std::vector<int>& rows, Push push) {
   const auto present = [&cells](int row) {
     return row >= 0 && static_cast<std::size_t>(row) < cells.size();
   };
@@ -110,10 +108,32 @@ void Attribute::addCells(const Attribute& source, const std::vector<int>& rows) 
       __builtin_prefetch(cells.startOf(static_cast<std::size_t>(rows[i + kCellDistance])));
     }
     if (present(rows[i])) {
-      own.pushFrom(cells, static_cast<std::size_t>(rows[i]));
+      push(own, static_cast<std::size_t>(rows[i]));
     } else {
       own.push({});
     }
+  }
+}
+
+}  // namespace
+
+void Attribute::addCells(const Attribute& source, const std::vector<int>& rows) {
+  const std::shared_ptr<const ColumnCells> from = source.values;
+  const ColumnCells& cells = from ? *from : noCells();
+  ColumnCells& own = ownCells();
+  own.followEncodingOf(cells);
+  // The gathered cells' bytes are guessed from the source's average cell.
+  const std::size_t guess = cells.empty() ? 0 : cells.byteCount() / cells.size() * rows.size();
+  own.reserveMore(rows.size(), guess);
+  // The common cases, without NULL, in loops of their own.
+  if (!cells.mayHoldNull() && own.sharesDictionaryWith(cells)) {
+    gather(own, cells, rows,
+           [&cells](ColumnCells& to, std::size_t row) { to.pushCodeOf(cells, row); });
+  } else if (!cells.mayHoldNull() && cells.encoding() == CellEncoding::kText) {
+    gather(own, cells, rows, [&cells](ColumnCells& to, std::size_t row) { to.push(cells[row]); });
+  } else {
+    gather(own, cells, rows,
+           [&cells](ColumnCells& to, std::size_t row) { to.pushFrom(cells, row); });
   }
 }
 
@@ -170,7 +190,25 @@ void Attribute::removeCells(const std::vector<int>& rows) {
 }
 
 void Attribute::makeRoom(int added, std::size_t bytes) {
-  ownCells().makeRoom(static_cast<std::size_t>(std::max(added, 0)), bytes);
+  ownCells().makeRoom(static_cast<std::size_t>(std::max(added, 0)), bytes, false);
+}
+
+void Attribute::makeRoomFor(std::string_view cell) {
+  ColumnCells& own = ownCells();
+  own.makeRoom(1, cell.size(), !own.isNumeric() || own.fits(cell));
+}
+
+void Attribute::makeRoomFor(const Attribute& source, int count) {
+  const std::shared_ptr<const ColumnCells> from = source.values;
+  const ColumnCells& cells = from ? *from : noCells();
+  const auto added = static_cast<std::size_t>(std::max(count, 0));
+  ColumnCells& own = ownCells();
+  own.makeRoom(added, cells.byteCount(), own.fitsAll(cells, added));
+  if (cells.mayHoldNull()) own.makeRoomForNulls(added);
+}
+
+void Attribute::makeRoomForNulls(int added) {
+  ownCells().makeRoomForNulls(static_cast<std::size_t>(std::max(added, 0)));
 }
 
 void Attribute::clearAllValues() {

@@ -1,6 +1,6 @@
 // An Attribute is one column of a table: a name, a type text, a primary-key
-// flag and the column's cells, top to bottom. Every cell is a string; numbers
-// are stored as their text. The type text and the key flag are stored and
+// flag and the column's cells, top to bottom. Every cell is a string, or
+// NULL; numbers read back as their text. The type text and the key flag are stored and
 // handed back, never interpreted. The cells are held in the encoding their
 // content calls for (storage/ColumnCells.h); they are handed out as copies
 // or as views.
@@ -94,8 +94,18 @@ class Attribute {
   // room at least twofold when it must grow. Afterwards, until the attribute
   // is next copied, addCell calls within that room, and any removeCells,
   // allocate nothing for the column: a change that must not fail halfway
-  // makes its room first.
+  // makes its room first. The cells may be any text, so a numeric column
+  // turns to text now when `added` is above 0; the forms below, which are
+  // given the cells, keep it where they fit.
   void makeRoom(int added, std::size_t bytes = 0);
+  // makeRoom for one cell, `cell`.
+  void makeRoomFor(std::string_view cell);
+  // makeRoom for cells 0 .. count - 1 of `source` (a NULL among them as
+  // NULL), which is not this attribute.
+  void makeRoomFor(const Attribute& source, int count);
+  // makeRoom for `added` NULL cells: addNull within that room allocates
+  // nothing.
+  void makeRoomForNulls(int added);
 
   // Removes all cells; name, type and key flag stay.
   void clearAllValues();

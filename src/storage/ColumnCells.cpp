@@ -51,11 +51,11 @@ std::size_t digitCount(std::int64_t value) {
   return count;
 }
 
-// Calls visit(row) for each row of 0 .. count - 1 that `removed` keeps:
-// positions that are negative, beyond the rows, or not above the one before
-// remove nothing.
-template <typename Visit>
-void forEachKept(const std::vector<int>& removed, std::size_t count, Visit visit) {
+// Calls keep(row) for each row of 0 .. count - 1 that `removed` keeps, and
+// drop(row) for the others: positions that are negative, beyond the rows,
+// or not above the one before remove nothing.
+template <typename Keep, typename Drop>
+void forEachRow(const std::vector<int>& removed, std::size_t count, Keep keep, Drop drop) {
   std::size_t next = 0;
   long previous = -1;
   for (std::size_t row = 0; row < count; ++row) {
@@ -65,9 +65,10 @@ void forEachKept(const std::vector<int>& removed, std::size_t count, Visit visit
     }
     if (next < removed.size() && static_cast<std::size_t>(removed[next]) == row) {
       previous = removed[next];
+      drop(row);
       continue;
     }
-    visit(row);
+    keep(row);
   }
 }
 
@@ -132,13 +133,14 @@ std::string_view ColumnCells::numericText(std::size_t row) const {
 void ColumnCells::dropTextCopy() noexcept { textCopy.reset(); }
 
 bool ColumnCells::fitsNumbers(std::string_view cell) const {
-  return kind == CellEncoding::kInteger ? isCanonicalInteger(cell) : isCanonicalReal(cell);
+  std::int64_t value = 0;
+  return kind == CellEncoding::kInteger ? readCanonicalInteger(cell, value) : isCanonicalReal(cell);
 }
 
 std::int64_t ColumnCells::numberOf(std::string_view cell) const {
   if (kind == CellEncoding::kInteger) {
     std::int64_t value = 0;
-    readInteger(cell, value);
+    readCanonicalInteger(cell, value);
     return value;
   }
   double value = 0;
@@ -166,7 +168,7 @@ CellEncoding ColumnCells::plainEncodingFor(const std::string_view* extra) const 
   const auto look = [&](std::string_view cell) {
     any = true;
     std::int64_t value = 0;
-    const bool integer = isCanonicalInteger(cell) && readInteger(cell, value);
+    const bool integer = readCanonicalInteger(cell, value);
     integersFit = integersFit && integer;
     realsFit = realsFit && (integer ? integerFitsReal(value, cell) : isCanonicalReal(cell));
     return integersFit || realsFit;
@@ -261,13 +263,16 @@ void ColumnCells::removeNullBits(const std::vector<int>& removed) noexcept {
   // move.
   const std::size_t count = std::min(size(), 64 * nullBits.size());
   std::size_t write = 0;
-  forEachKept(removed, count, [&](std::size_t row) {
-    const bool null = isNull(row);
-    std::uint64_t& word = nullBits[write / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (write % 64);
-    word = null ? (word | bit) : (word & ~bit);
-    ++write;
-  });
+  forEachRow(
+      removed, count,
+      [&](std::size_t row) {
+        const bool null = isNull(row);
+        std::uint64_t& word = nullBits[write / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (write % 64);
+        word = null ? (word | bit) : (word & ~bit);
+        ++write;
+      },
+      [](std::size_t) {});
   for (; write < 64 * nullBits.size(); ++write) {
     nullBits[write / 64] &= ~(std::uint64_t{1} << (write % 64));
   }
@@ -344,12 +349,15 @@ void ColumnCells::chooseAfterGrowth(std::size_t before) noexcept {
     bool outgrown = false;
     for (std::size_t row = 0; row < text.size() && !outgrown; ++row) {
       // A dictionary that outgrows its use here is given up at once.
-      const long code = coded.dictionary ? coded.dictionary->codeOf(text[row]) : -1;
-      if (code < 0 &&
-          !worthKeeping((coded.dictionary ? coded.dictionary->size() : 0) + 1, coded.rows + 1)) {
+      const std::string_view cell = text[row];
+      const long code = coded.dictionary ? coded.dictionary->codeOf(cell) : -1;
+      if (code >= 0) {
+        coded.pushCode(static_cast<std::uint32_t>(code), cell.size());
+      } else if (!worthKeeping((coded.dictionary ? coded.dictionary->size() : 0) + 1,
+                               coded.rows + 1)) {
         outgrown = true;
       } else {
-        coded.push(text[row]);
+        coded.push(cell);
       }
     }
     if (!outgrown) {
@@ -391,7 +399,35 @@ void ColumnCells::pushWideCode(std::uint32_t code, std::size_t length) {
   cellBytes += length;
 }
 
-void ColumnCells::makeRoom(std::size_t added, std::size_t bytes) {
+bool ColumnCells::fitsAll(const ColumnCells& source, std::size_t count) const {
+  if (!isNumeric() || source.kind == kind) return true;
+  if (kind == CellEncoding::kReal && source.kind == CellEncoding::kInteger) {
+    for (std::size_t row = 0; row < count && row < source.size(); ++row) {
+      if (!integerFitsReal(source.numbers[row], source.numberText(row))) return false;
+    }
+    return true;
+  }
+  if (source.isNumeric()) return false;
+  for (std::size_t row = 0; row < count && row < source.size(); ++row) {
+    checkInterruptEvery(row);
+    if (!source.isNull(row) && !fitsNumbers(source[row])) return false;
+  }
+  // Cells beyond the source's read as empty, which no number is.
+  return count <= source.size();
+}
+
+void ColumnCells::makeRoomForNulls(std::size_t added) {
+  if (added == 0) return;
+  const std::size_t words = (size() + added) / 64 + 1;
+  if (nullBits.size() < words) nullBits.reserve(words);
+  if (kind == CellEncoding::kDictionary && (!dictionary || dictionary->codeOf({}) < 0)) {
+    makeRoom(1, 0, true);
+  }
+  reserveMore(added, 0);
+}
+
+void ColumnCells::makeRoom(std::size_t added, std::size_t bytes, bool fitting) {
+  if (isNumeric() && added > 0 && !fitting) convertTo(CellEncoding::kText);
   roomMade = true;
   if (kind == CellEncoding::kDictionary && added > 0) {
     const std::size_t distinct = (dictionary ? dictionary->size() : 0) + added;
@@ -424,7 +460,13 @@ void ColumnCells::push(std::string_view cell) {
     // The column has turned to an encoding that `cell` fits.
   }
   if (isNumeric()) {
-    if (!fitsNumbers(cell)) convertTo(plainEncodingFor(&cell));
+    std::int64_t value = 0;
+    if (kind == CellEncoding::kInteger && readCanonicalInteger(cell, value)) {
+      return pushNumber(value, cell.size());
+    }
+    if (kind == CellEncoding::kInteger || !isCanonicalReal(cell)) {
+      convertTo(plainEncodingFor(&cell));
+    }
     if (isNumeric()) return pushNumeric(cell);
   }
   text.push(cell);
@@ -639,35 +681,35 @@ TextCells ColumnCells::rewritten(const std::vector<int>& targets, std::string_vi
 
 void ColumnCells::removeRows(const std::vector<int>& removed) noexcept {
   dropTextCopy();
-  removeNullBits(removed);
-  if (kind == CellEncoding::kText) return text.removeRows(removed);
+  if (kind == CellEncoding::kText) {
+    removeNullBits(removed);
+    return text.removeRows(removed);
+  }
   // The removed cells' bytes are counted while their NULL bits still stand.
   std::size_t write = 0;
-  std::size_t keptBytes = 0;
-  const bool coded = kind == CellEncoding::kDictionary;
-  forEachKept(removed, rows, [&](std::size_t row) {
-    if (coded) {
-      keptBytes += dictionary->values[codeAt(row)].size();
-      if (write != row) {
-        std::memmove(codes.data() + write * width, codes.data() + row * width, width);
-      }
-    } else {
-      numbers[write] = numbers[row];
-    }
-    ++write;
-  });
-  rows = write;
-  if (coded) {
-    codes.resize(rows * width);
+  if (kind == CellEncoding::kDictionary) {
+    forEachRow(
+        removed, rows,
+        [&](std::size_t row) {
+          if (write != row) {
+            std::memmove(codes.data() + write * width, codes.data() + row * width, width);
+          }
+          ++write;
+        },
+        [&](std::size_t row) { cellBytes -= dictionary->values[codeAt(row)].size(); });
+    codes.resize(write * width);
   } else {
-    numbers.resize(rows);
-    // NULL cells hold 0, whose length here is 1, but count as none.
-    keptBytes = 0;
-    if (kind == CellEncoding::kInteger) {
-      for (std::size_t row = 0; row < rows; ++row) keptBytes += textLength(row);
-    }
+    const bool integers = kind == CellEncoding::kInteger;
+    forEachRow(
+        removed, rows, [&](std::size_t row) { numbers[write++] = numbers[row]; },
+        [&](std::size_t row) {
+          if (integers) cellBytes -= textLength(row);
+        });
+    numbers.resize(write);
   }
-  cellBytes = keptBytes;
+  // Still at the old row count, which bounds the bits to move.
+  removeNullBits(removed);
+  rows = write;
 }
 
 void ColumnCells::clear() noexcept {

@@ -49,6 +49,31 @@ namespace minidb {
 
 enum class CellEncoding { kText, kDictionary, kInteger, kReal };
 
+// Reads `text` into `value` when it is an integer in canonical form (as
+// isCanonicalInteger in types/Values.h says), in one pass for the loops
+// that ask it of every cell. False otherwise, `value` then unspecified.
+inline bool readCanonicalInteger(std::string_view text, std::int64_t& value) noexcept {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::size_t first = negative ? 1 : 0;
+  const std::size_t digits = text.size() - first;
+  if (digits == 0 || digits > 19) return false;
+  if (text[first] == '0') {
+    value = 0;
+    return digits == 1 && !negative;
+  }
+  std::uint64_t magnitude = 0;
+  for (std::size_t at = first; at < text.size(); ++at) {
+    const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[at]) - '0');
+    if (digit > 9) return false;
+    // Nineteen digits stay below 2^64.
+    magnitude = magnitude * 10 + digit;
+  }
+  constexpr std::uint64_t kLargest = 0x7fffffffffffffffULL;
+  if (magnitude > kLargest + (negative ? 1 : 0)) return false;
+  value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+  return true;
+}
+
 // The distinct values of a dictionary-coded column and a hash table that
 // finds a value's code.
 struct Dictionary {
@@ -163,8 +188,17 @@ class ColumnCells {
 
   // Makes room for `added` more cells of `bytes` bytes in all, changing the
   // encoding now if those cells could call for it: afterwards appending them
-  // allocates nothing. The room grows at least twofold when it must grow.
-  void makeRoom(std::size_t added, std::size_t bytes);
+  // allocates nothing. `fitting` tells whether they fit a numeric column's
+  // encoding (which it keeps) or not (it turns to text). The room grows at
+  // least twofold when it must grow.
+  void makeRoom(std::size_t added, std::size_t bytes, bool fitting);
+  // Room for `added` more cells to be NULL, in the bitmap and beneath it.
+  void makeRoomForNulls(std::size_t added);
+  // Whether `cell`, which is not NULL, fits a numeric column's encoding.
+  bool fits(std::string_view cell) const { return fitsNumbers(cell); }
+  // Whether cells 0 .. count - 1 of `source` all fit this column's
+  // encoding, or it is not numeric.
+  bool fitsAll(const ColumnCells& source, std::size_t count) const;
   // Room for `added` more cells of about `bytes` bytes, the encoding
   // unchanged; grows at least twofold when it must grow.
   void reserveMore(std::size_t added, std::size_t bytes);
@@ -193,6 +227,16 @@ class ColumnCells {
   // Appends `count` copies of cell `row` of `source`, which is not this
   // column.
   void pushFromRepeated(const ColumnCells& source, std::size_t row, std::size_t count);
+  // pushFrom for a source of this column's dictionary, without NULL.
+  void pushCodeOf(const ColumnCells& source, std::size_t row) {
+    if (sharesDictionaryWith(source)) {
+      const std::uint32_t code = source.codeAt(row);
+      pushCode(code, dictionary->values[code].size());
+    } else {
+      // Codes wider than the room made can turn the column to text.
+      push(source[row]);
+    }
+  }
   // A new column, without cells or room made, takes the encoding of
   // `source` (and its dictionary), which the cells it is about to gather
   // from `source` call for.

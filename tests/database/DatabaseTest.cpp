@@ -308,9 +308,10 @@ TEST_F(DatabaseTest, UpdateThatBreaksTheKeyHalfwayChangesNothing) {
   EXPECT_EQ(tuples("t"), (Tuples{{"1", "0"}, {"2", "0"}, {"10", "1"}, {"4", "1"}, {"3", "5"}}));
 }
 
-// Deletions, insertions and key changes in turn, over several hundred rows:
-// after each round every key present is refused, every other one accepted,
-// and the tuples are the model's, in order.
+// Deletions, insertions and key changes in turn, over more than a thousand
+// rows, enough for the key column to be held as integers: after each round
+// every key present is refused, every other one accepted, and the tuples
+// are the model's, in order.
 TEST_F(DatabaseTest, TheKeyIndexFollowsDeletesInsertsAndUpdates) {
   runAll({{"CREATE TABLE t ( id INTEGER , v INTEGER ) PRIMARY KEY ( id ) ;", ""}});
   Tuples model;
@@ -324,18 +325,18 @@ TEST_F(DatabaseTest, TheKeyIndexFollowsDeletesInsertsAndUpdates) {
         << line;
     if (!present) model.push_back({std::to_string(id), std::to_string(v)});
   };
-  for (int id = 0; id < 300; ++id) insert(id, id % 7);
+  for (int id = 0; id < 1200; ++id) insert(id, id % 7);
   for (int round = 0; round < 5; ++round) {
     const int v = round % 7;
     EXPECT_EQ(run("DELETE FROM t WHERE ( v " + std::to_string(v) + " = ) ;"), "");
     std::erase_if(model, [&](const testing::Tuple& t) { return t[1] == std::to_string(v); });
     // A key moves: the tuple keeps its place.
     const std::string moved = model[model.size() / 2][0];
-    const std::string target = std::to_string(1000 + round);
+    const std::string target = std::to_string(5000 + round);
     EXPECT_EQ(run("UPDATE t SET ( id = " + target + " ) WHERE ( id " + moved + " = ) ;"), "");
     model[model.size() / 2][0] = target;
-    for (int id = 0; id < 320; id += 3) insert(id, (id + round) % 7);
-    insert(1000 + round, 0);
+    for (int id = 0; id < 1220; id += 3) insert(id, (id + round) % 7);
+    insert(5000 + round, 0);
     EXPECT_EQ(tuples("t"), model) << "round " << round;
   }
 }

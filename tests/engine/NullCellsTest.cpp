@@ -115,9 +115,12 @@ TEST(NullCellsTest, JoinsAndSelectionsNeverMatchANull) {
   for (const CellEncoding encoding : kEncodings) {
     SCOPED_TRACE(static_cast<int>(encoding));
     const Relation a = relationOf({"a", "b"}, left, encoding);
-    const Relation b = relationOf({"a", "c"}, right, encoding);
-    EXPECT_EQ(tuplesOf(naturalJoinOf(a, b)), (Tuples{{"1", kNull, "8"}, {"2", "5", kNull}}));
-    EXPECT_EQ(tuplesOf(naturalJoinOf(b, a)), (Tuples{{"1", "8", kNull}, {"2", kNull, "5"}}));
+    // Matched against a relation of the same encoding and one of text.
+    for (const CellEncoding other : {encoding, CellEncoding::kText}) {
+      const Relation b = relationOf({"a", "c"}, right, other);
+      EXPECT_EQ(tuplesOf(naturalJoinOf(a, b)), (Tuples{{"1", kNull, "8"}, {"2", "5", kNull}}));
+      EXPECT_EQ(tuplesOf(naturalJoinOf(b, a)), (Tuples{{"1", "8", kNull}, {"2", kNull, "5"}}));
+    }
 
     EXPECT_EQ(tuplesOf(selectionOf(a, "a", "1")), (Tuples{{"1", kNull}}));
     EXPECT_EQ(tuplesOf(selectionOf(a, "b", "")), Tuples{});

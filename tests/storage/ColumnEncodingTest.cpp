@@ -230,6 +230,51 @@ TEST(ColumnEncoding, AColumnChangesEncodingAsItsContentCallsFor) {
   EXPECT_EQ(twoBytes[0], "v0");
 }
 
+TEST(ColumnEncoding, ANumericColumnLeavesItsEncodingForTheFirstCellThatDoesNotFit) {
+  // Each step appends `cell` (after making room as stated) to a column of
+  // 2000 integers, the bigger of them beyond a double's exact range when
+  // `big`; the column then holds `encoding`.
+  struct Step {
+    const char* name;
+    bool big;
+    std::function<void(Attribute&)> change;
+    Cell cell;
+    CellEncoding encoding;
+  };
+  const Step steps[] = {
+      {"another integer", false, {}, "-9223372036854775808", CellEncoding::kInteger},
+      {"a NULL", false, {}, std::nullopt, CellEncoding::kInteger},
+      {"a real", false, {}, "0.125", CellEncoding::kReal},
+      {"a real, the integers inexact as doubles", true, {}, "0.125", CellEncoding::kText},
+      {"an integer not in canonical form", false, {}, "007", CellEncoding::kText},
+      {"room made for a fitting cell", false, [](Attribute& column) { column.makeRoomFor("12"); },
+       "12", CellEncoding::kInteger},
+      {"room made for a cell that does not fit", false,
+       [](Attribute& column) { column.makeRoomFor("x"); }, "x", CellEncoding::kText},
+      {"room made for any cell", false, [](Attribute& column) { column.makeRoom(1); }, "12",
+       CellEncoding::kText},
+      {"room made for NULLs", false, [](Attribute& column) { column.makeRoomForNulls(2); },
+       std::nullopt, CellEncoding::kInteger},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Attribute column("c", "T", false);
+    Cells model;
+    for (int i = 0; i < 2000; ++i) {
+      add(column, model, step.big ? std::to_string(9007199254740993LL + i) : integer(i));
+    }
+    ASSERT_EQ(column.columnCells().encoding(), CellEncoding::kInteger);
+    const Attribute before = column;
+    if (step.change) step.change(column);
+    add(column, model, step.cell);
+    EXPECT_EQ(column.columnCells().encoding(), step.encoding);
+    expectSame(column, model, step.name);
+    EXPECT_EQ(before.columnCells().encoding(), CellEncoding::kInteger);
+    model.pop_back();
+    expectSame(before, model, "the copy before");
+  }
+}
+
 TEST(ColumnEncoding, RelationsAgreeWithTuplesOfStrings) {
   for (const Content& content : kContents) {
     SCOPED_TRACE(content.name);
