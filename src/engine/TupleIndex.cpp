@@ -50,8 +50,7 @@ std::vector<std::uint64_t> hashTuples(const std::vector<KeyColumn>& keys, int tu
 }  // namespace
 
 TupleIndex::TupleIndex(const Relation& indexed, Empty)
-    : relation(indexed),
-      keys(keyColumnsOf(indexed)),
+    : keys(keyColumnsOf(indexed)),
       hashes(hashTuples(keys, indexed.getTupleCount())),
       slots(slotCountFor(indexed.getTupleCount())),
       mask(static_cast<std::uint64_t>(slots.size() - 1)) {}

@@ -68,7 +68,7 @@ class TupleIndex {
   // `other`, or of the free slot where such a tuple would go.
   std::size_t find(const std::vector<KeyColumn>& other, int row, std::uint64_t hash) const;
 
-  const Relation& relation;
+  // Read the indexed relation's columns in place.
   std::vector<KeyColumn> keys;
   // The hash of every tuple of the indexed relation, in row order.
   std::vector<std::uint64_t> hashes;
