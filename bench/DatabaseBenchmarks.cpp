@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Checks.h"
+#include "KeyedTuples.h"
 #include "Registration.h"
 #include "ScratchDirectory.h"
 #include "database/Database.h"
@@ -29,38 +30,6 @@
 namespace minidb::bench {
 
 namespace {
-
-constexpr const char* kCreate =
-    "CREATE TABLE t ( id INTEGER , name VARCHAR(16) , grp INTEGER ) PRIMARY KEY ( id ) ;";
-constexpr const char* kSqlCreate =
-    "CREATE TABLE t (id INTEGER, name VARCHAR(16), grp INTEGER, PRIMARY KEY (id))";
-
-// Ids in an order unlike their values, an 8-character name, a group.
-struct Row {
-  long id;
-  std::string name;
-  int group;
-};
-
-std::vector<Row> rows(int count) {
-  std::vector<Row> made;
-  made.reserve(static_cast<std::size_t>(count));
-  for (int row = 0; row < count; ++row) {
-    const long id = (static_cast<long>(row) * 7919) % count;
-    made.push_back({id, "n" + std::to_string(10'000'000 + row).substr(1), row % 100});
-  }
-  return made;
-}
-
-std::vector<std::string> insertLines(const std::vector<Row>& tuples) {
-  std::vector<std::string> lines;
-  lines.reserve(tuples.size());
-  for (const Row& row : tuples) {
-    lines.push_back("INSERT INTO t VALUES FROM ( " + std::to_string(row.id) + " , " + row.name +
-                    " , " + std::to_string(row.group) + " ) ;");
-  }
-  return lines;
-}
 
 std::uint64_t sizeOf(const std::filesystem::path& path) {
   std::error_code ignored;
@@ -91,14 +60,14 @@ struct SqliteFile {
 
   // Inserts `tuples` through one prepared statement, in one transaction
   // when `together`.
-  bool insert(const std::vector<Row>& tuples, bool together) {
+  bool insert(const std::vector<KeyedTuple>& tuples, bool together) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(handle, "INSERT INTO t VALUES (?, ?, ?)", -1, &statement, nullptr) !=
         SQLITE_OK) {
       return false;
     }
     bool ok = !together || exec("BEGIN");
-    for (const Row& row : tuples) {
+    for (const KeyedTuple& row : tuples) {
       sqlite3_bind_int64(statement, 1, row.id);
       sqlite3_bind_text(statement, 2, row.name.c_str(), -1, SQLITE_STATIC);
       sqlite3_bind_int(statement, 3, row.group);
@@ -133,7 +102,7 @@ long tuplesOf(const Database& database) {
 
 void minidbInsertTransaction(benchmark::State& state, bool together) {
   const int count = static_cast<int>(state.range(0));
-  const std::vector<std::string> lines = insertLines(rows(count));
+  const std::vector<std::string>& lines = keyedInsertLines(count, false);
   ScratchDirectory scratch;
   if (!scratch.ok()) return failRun(state, "no scratch directory");
   long tuples = -1;
@@ -142,7 +111,7 @@ void minidbInsertTransaction(benchmark::State& state, bool together) {
     std::filesystem::remove_all("db");
     OpenedDatabase opened = Database::open("db");
     if (!opened.database) return failRun(state, opened.error);
-    opened.database->execute(kCreate);
+    opened.database->execute(kKeyedCreate);
     state.ResumeTiming();
     if (together) opened.database->execute("BEGIN ;");
     for (const std::string& line : lines) {
@@ -161,7 +130,7 @@ void minidbInsertTransaction(benchmark::State& state, bool together) {
 
 void sqliteInsertTransaction(benchmark::State& state, bool together) {
   const int count = static_cast<int>(state.range(0));
-  const std::vector<Row> tuples = rows(count);
+  const std::vector<KeyedTuple>& tuples = keyedTuples(count);
   ScratchDirectory scratch;
   if (!scratch.ok()) return failRun(state, "no scratch directory");
   for (auto _ : state) {
@@ -169,7 +138,7 @@ void sqliteInsertTransaction(benchmark::State& state, bool together) {
     for (const char* name : {"t.sqlite", "t.sqlite-wal", "t.sqlite-shm"})
       std::filesystem::remove(name);
     auto sqlite = std::make_unique<SqliteFile>("t.sqlite");
-    sqlite->exec(kSqlCreate);
+    sqlite->exec(kKeyedSqlCreate);
     state.ResumeTiming();
     if (!sqlite->insert(tuples, together)) return failRun(state, sqlite3_errmsg(sqlite->handle));
     state.PauseTiming();
@@ -185,7 +154,7 @@ bool writeDatabase(benchmark::State& state, int count) {
                                     Attribute("name", "VARCHAR(16)", false),
                                     Attribute("grp", "INTEGER", false)};
   for (Attribute& column : columns) column.reserveCells(count);
-  for (const Row& row : rows(count)) {
+  for (const KeyedTuple& row : keyedTuples(count)) {
     columns[0].addCell(std::to_string(row.id));
     columns[1].addCell(row.name);
     columns[2].addCell(std::to_string(row.group));
@@ -222,8 +191,8 @@ void sqliteOpen(benchmark::State& state) {
   if (!scratch.ok()) return failRun(state, "no scratch directory");
   {
     SqliteFile sqlite("t.sqlite");
-    sqlite.exec(kSqlCreate);
-    if (!sqlite.insert(rows(count), true)) return failRun(state, "insert failed");
+    sqlite.exec(kKeyedSqlCreate);
+    if (!sqlite.insert(keyedTuples(count), true)) return failRun(state, "insert failed");
     sqlite.exec("PRAGMA wal_checkpoint(TRUNCATE)");
   }
   long tuples = -1;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Checks.h"
+#include "KeyedTuples.h"
 #include "Registration.h"
 #include "database/Database.h"
 #include "grammar/StatementSplitter.h"
@@ -34,57 +35,10 @@ namespace minidb::bench {
 
 namespace {
 
-constexpr const char* kCreate =
-    "CREATE TABLE t ( id INTEGER , name VARCHAR(16) , grp INTEGER ) PRIMARY KEY ( id ) ;";
-constexpr const char* kSqlCreate =
-    "CREATE TABLE t (id INTEGER, name VARCHAR(16), grp INTEGER, PRIMARY KEY (id))";
-// grp runs through 0 .. 99, so each value stands in 1% of the tuples.
-constexpr int kGroups = 100;
 constexpr const char* kUpdate = "UPDATE t SET ( name = changed ) WHERE ( grp 42 = ) ;";
 constexpr const char* kSqlUpdate = "UPDATE t SET name = 'changed' WHERE grp = 42";
 constexpr const char* kDelete = "DELETE FROM t WHERE ( grp 42 = ) ;";
 constexpr const char* kSqlDelete = "DELETE FROM t WHERE grp = 42";
-
-// The tuples: ids 0 .. rows - 1 in a seeded random order, an 8-letter name
-// and the group.
-struct Tuple {
-  long id;
-  std::string name;
-  int group;
-};
-
-const std::vector<Tuple>& tuples(int rows) {
-  static std::map<int, std::vector<Tuple>> known;
-  auto [entry, added] = known.try_emplace(rows);
-  if (added) {
-    std::mt19937 random(20261222);
-    std::vector<long> ids(static_cast<std::size_t>(rows));
-    for (int i = 0; i < rows; ++i) ids[static_cast<std::size_t>(i)] = i;
-    std::shuffle(ids.begin(), ids.end(), random);
-    for (long id : ids) {
-      std::string name(8, 'a');
-      for (char& c : name) c = static_cast<char>('a' + random() % 26);
-      entry->second.push_back({id, name, static_cast<int>(id % kGroups)});
-    }
-  }
-  return entry->second;
-}
-
-// The INSERT lines of minidb and SQLite for `rows` tuples.
-const std::vector<std::string>& insertLines(int rows, bool sql) {
-  static std::map<std::pair<int, bool>, std::vector<std::string>> known;
-  auto [entry, added] = known.try_emplace({rows, sql});
-  if (added) {
-    for (const Tuple& tuple : tuples(rows)) {
-      entry->second.push_back(sql ? "INSERT INTO t VALUES (" + std::to_string(tuple.id) + ", '" +
-                                        tuple.name + "', " + std::to_string(tuple.group) + ")"
-                                  : "INSERT INTO t VALUES FROM ( " + std::to_string(tuple.id) +
-                                        " , " + tuple.name + " , " + std::to_string(tuple.group) +
-                                        " ) ;");
-    }
-  }
-  return entry->second;
-}
 
 long minidbTuples(const Database& database) {
   const Relation* relation = database.findRelation("t");
@@ -95,7 +49,7 @@ class Sqlite {
  public:
   Sqlite() {
     if (sqlite3_open(":memory:", &db) != SQLITE_OK) fail("open");
-    execute(kSqlCreate);
+    execute(kKeyedSqlCreate);
   }
   ~Sqlite() { sqlite3_close(db); }
   Sqlite(const Sqlite&) = delete;
@@ -106,14 +60,14 @@ class Sqlite {
   }
 
   // Inserts the tuples with one prepared statement in one transaction.
-  void insertPrepared(const std::vector<Tuple>& rows) {
+  void insertPrepared(const std::vector<KeyedTuple>& rows) {
     execute("BEGIN");
     sqlite3_stmt* insert = nullptr;
     if (sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &insert, nullptr) !=
         SQLITE_OK) {
       return fail("prepare");
     }
-    for (const Tuple& tuple : rows) {
+    for (const KeyedTuple& tuple : rows) {
       sqlite3_bind_int64(insert, 1, tuple.id);
       sqlite3_bind_text(insert, 2, tuple.name.data(), static_cast<int>(tuple.name.size()),
                         SQLITE_STATIC);
@@ -165,12 +119,12 @@ void check(benchmark::State& state, const std::string& name, bool minidb, long a
 
 void minidbInsert(benchmark::State& state, const std::string& name) {
   const int rows = static_cast<int>(state.range(0));
-  const std::vector<std::string>& lines = insertLines(rows, false);
+  const std::vector<std::string>& lines = keyedInsertLines(rows, false);
   long count = -1;
   for (auto _ : state) {
     state.PauseTiming();
     auto database = std::make_unique<Database>();
-    database->execute(kCreate);
+    database->execute(kKeyedCreate);
     state.ResumeTiming();
     for (const std::string& line : lines) {
       if (!database->execute(line).succeeded) return failRun(state, "refused: " + line);
@@ -185,7 +139,7 @@ void minidbInsert(benchmark::State& state, const std::string& name) {
 
 void splitStatements(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
-  const std::vector<std::string>& lines = insertLines(rows, false);
+  const std::vector<std::string>& lines = keyedInsertLines(rows, false);
   std::vector<InputPiece> pieces;
   long count = 0;
   for (auto _ : state) {
@@ -203,7 +157,7 @@ void splitStatements(benchmark::State& state) {
 
 void sqliteInsert(benchmark::State& state, bool prepared) {
   const int rows = static_cast<int>(state.range(0));
-  const std::vector<std::string>& lines = insertLines(rows, true);
+  const std::vector<std::string>& lines = keyedInsertLines(rows, true);
   long count = -1;
   std::string error;
   for (auto _ : state) {
@@ -211,7 +165,7 @@ void sqliteInsert(benchmark::State& state, bool prepared) {
     auto sqlite = std::make_unique<Sqlite>();
     state.ResumeTiming();
     if (prepared) {
-      sqlite->insertPrepared(tuples(rows));
+      sqlite->insertPrepared(keyedTuples(rows));
     } else {
       for (const std::string& line : lines) sqlite->execute(line.c_str());
     }
@@ -231,7 +185,7 @@ std::unique_ptr<Database> loadedDatabase(int rows) {
                                     Attribute("name", "VARCHAR(16)", false),
                                     Attribute("grp", "INTEGER", false)};
   for (Attribute& column : columns) column.reserveCells(rows);
-  for (const Tuple& tuple : tuples(rows)) {
+  for (const KeyedTuple& tuple : keyedTuples(rows)) {
     columns[0].addCell(std::to_string(tuple.id));
     columns[1].addCell(tuple.name);
     columns[2].addCell(std::to_string(tuple.group));
@@ -265,7 +219,7 @@ void sqliteChange(benchmark::State& state, const char* sql, const std::string& n
   for (auto _ : state) {
     state.PauseTiming();
     auto sqlite = std::make_unique<Sqlite>();
-    sqlite->insertPrepared(tuples(rows));
+    sqlite->insertPrepared(keyedTuples(rows));
     state.ResumeTiming();
     sqlite->execute(sql);
     state.PauseTiming();
