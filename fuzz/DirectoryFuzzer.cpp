@@ -35,6 +35,18 @@ constexpr const char* kAfterCheckpoint[] = {
 // The files the small database is made of, once it is written.
 constexpr const char* kFiles[] = {"manifest", "t-2.rel", "journal-2"};
 
+// Replaces `copy` with a copy of the directory `path`. The fuzzer's timer
+// signal can interrupt a copy (EINTR), which is then made again.
+void freshCopy(const std::string& path, const std::string& copy) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::error_code error;
+    std::filesystem::remove_all(copy, error);
+    if (!error) std::filesystem::copy(path, copy, error);
+    if (!error) return;
+  }
+  std::abort();
+}
+
 // Writes the small database into `path`, then copies it to `copy` while
 // its journal holds the records after its checkpoint (a close would fold
 // them in).
@@ -46,7 +58,7 @@ void writeDatabase(const std::string& path, const std::string& copy) {
   opened = minidb::Database::open(path);
   if (!opened.database) std::abort();
   for (const char* statement : kAfterCheckpoint) opened.database->execute(statement);
-  std::filesystem::copy(path, copy);
+  freshCopy(path, copy);
 }
 
 }  // namespace
@@ -61,9 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool written = (writeDatabase(scratch.file("first"), scratch.file("base")), true);
   (void)written;
   const std::string path = scratch.file("db");
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
-  std::filesystem::copy(scratch.file("base"), path);
+  freshCopy(scratch.file("base"), path);
   if (size > 1) {
     std::ofstream out(path + "/" + kFiles[data[0] % 3], std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
