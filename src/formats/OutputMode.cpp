@@ -45,6 +45,7 @@ std::string_view outputModeName(OutputMode mode) {
 
 PrintedColumn::PrintedColumn(const Attribute& attribute)
     : source(&attribute),
+      text(attribute),
       columnName(attribute.getName()),
       numbers(holdsNumbers(attribute.getType())) {}
 

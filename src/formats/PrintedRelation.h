@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/CellText.h"
 #include "formats/OutputMode.h"
 #include "storage/Attribute.h"
 #include "storage/Relation.h"
@@ -29,8 +30,9 @@ class PrintedColumn {
 
   const std::string& name() const { return columnName; }
 
-  // Cell `row`; the empty text where the attribute has no such cell.
-  std::string_view cell(int row) const { return source->cellView(row); }
+  // Cell `row`; the empty text where the attribute has no such cell. Valid
+  // until the next call.
+  std::string_view cell(int row) const { return text(row); }
 
   // How cell `row` prints: every mode asks this, and only this, to tell a
   // number from a text or the missing value.
@@ -44,6 +46,7 @@ class PrintedColumn {
 
  private:
   const Attribute* source;
+  CellText text;
   std::string columnName;
   bool numbers;
 };

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "formats/CellText.h"
 #include "formats/ValidNames.h"
 #include "grammar/Statement.h"
 #include "io/ReplaceFile.h"
@@ -134,6 +135,7 @@ std::string createTableText(const Relation& relation, const std::vector<int>& ke
 
 std::string relationFileText(const Relation& relation, const std::vector<int>& keyColumns) {
   const std::vector<Attribute>& attributes = relation.attributeList();
+  const std::vector<CellText> texts(attributes.begin(), attributes.end());
   std::string out(kVersionLine);
   out.push_back('\n');
   out += createTableText(relation, keyColumns);
@@ -156,7 +158,7 @@ std::string relationFileText(const Relation& relation, const std::vector<int>& k
       if (attributes[i].isNull(row)) {
         out.append(kNullWord);
       } else {
-        appendValue(out, attributes[i].cellView(row));
+        appendValue(out, texts[i](row));
       }
     }
     out.append(" ) ;\n");

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/CellText.h"
 #include "formats/Csv.h"
 #include "formats/Tsv.h"
 #include "io/ReplaceFile.h"
@@ -23,6 +24,7 @@ template <typename AppendField>
 std::string writeLines(const Relation& relation, char separator, std::string_view lineEnd,
                        std::string_view null, AppendField appendField) {
   const std::vector<Attribute>& attributes = relation.attributeList();
+  const std::vector<CellText> texts(attributes.begin(), attributes.end());
   const std::vector<std::string> names = relation.getAttributeNames();
   std::string out;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -40,7 +42,7 @@ std::string writeLines(const Relation& relation, char separator, std::string_vie
         continue;
       }
       // A ragged relation's missing cells read as empty.
-      appendField(out, attributes[i].cellView(row));
+      appendField(out, texts[i](row));
     }
     out.append(lineEnd);
   }

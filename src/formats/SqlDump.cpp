@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/CellText.h"
 #include "types/Interruption.h"
 #include "types/Real.h"
 #include "types/Values.h"
@@ -84,6 +85,7 @@ std::vector<std::string> sqliteNameWarnings(const std::vector<const Relation*>& 
 
 std::string relationAsSql(const Relation& relation) {
   const std::vector<Attribute>& attributes = relation.attributeList();
+  const std::vector<CellText> texts(attributes.begin(), attributes.end());
   const std::string table = relation.getTableName();
   std::vector<const Attribute*> keyAttributes;
   std::vector<const Attribute*> allAttributes;
@@ -128,7 +130,7 @@ std::string relationAsSql(const Relation& relation) {
         out.append("NULL");
         continue;
       }
-      const std::string_view cell = attributes[i].cellView(row);
+      const std::string_view cell = texts[i](row);
       // A number cell that is no number would not be SQL bare; a REAL's
       // canonical text is an SQL number as it stands.
       if ((isOfType(i, ColumnType::kInteger) && isCanonicalInteger(cell)) ||
