@@ -1,11 +1,15 @@
 // The modes that pad every column to one width: table, box and markdown.
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/PrintedRelation.h"
+#include "storage/ColumnCells.h"
 #include "types/Interruption.h"
 #include "types/Utf8.h"
 
@@ -44,6 +48,36 @@ constexpr Rule kBoxBottom{"└", "─", "┴", "┘"};
 
 std::string_view shownText(const PrintedColumn& column, int row) {
   return column.kind(row) == CellKind::kNull ? kNullText : column.cell(row);
+}
+
+// The width of the widest cell of a column held as integers, without
+// writing each one out: the longest integer text is that of the least or
+// the greatest, and a NULL prints as its word. Nothing for other columns.
+std::optional<std::size_t> widestInteger(const PrintedColumn& column, int rows) {
+  const ColumnCells& cells = column.attribute().columnCells();
+  if (cells.encoding() != CellEncoding::kInteger || rows <= 0 ||
+      cells.size() < static_cast<std::size_t>(rows)) {
+    return std::nullopt;
+  }
+  const std::int64_t* integers = cells.integers();
+  std::int64_t least = integers[0];
+  std::int64_t greatest = integers[0];
+  std::size_t width = 0;
+  for (std::size_t row = 0; row < static_cast<std::size_t>(rows); ++row) {
+    checkInterruptEvery(row);
+    if (cells.mayHoldNull() && cells.isNull(row)) {
+      width = kNullText.size();
+      continue;
+    }
+    least = std::min(least, integers[row]);
+    greatest = std::max(greatest, integers[row]);
+  }
+  char digits[24];
+  for (const std::int64_t end : {least, greatest}) {
+    const auto written = std::to_chars(digits, digits + sizeof digits, end);
+    width = std::max(width, static_cast<std::size_t>(written.ptr - digits));
+  }
+  return width;
 }
 
 std::size_t bars(std::string_view text) {
@@ -131,11 +165,12 @@ bool formatAligned(const Relation& relation, OutputMode mode, PieceOutput& out) 
   std::vector<std::size_t> widths;
   for (const PrintedColumn& column : columns) {
     std::size_t width = widthOf(column.name(), frame);
-    for (int row = 0; row < rows; ++row) {
+    const std::optional<std::size_t> integers = widestInteger(column, rows);
+    for (int row = 0; !integers && row < rows; ++row) {
       checkInterruptEvery(static_cast<std::size_t>(row));
       width = std::max(width, widthOf(shownText(column, row), frame));
     }
-    widths.push_back(width);
+    widths.push_back(std::max(width, integers.value_or(0)));
   }
 
   std::string& text = out.text;

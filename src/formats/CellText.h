@@ -9,21 +9,43 @@
 #include <string_view>
 
 #include "storage/Attribute.h"
+#include "storage/ColumnCells.h"
 
 namespace minidb {
 
 class CellText {
  public:
   // `attribute` must outlive this object and stay unchanged while it is used.
-  explicit CellText(const Attribute& attribute) : source(&attribute) {}
+  explicit CellText(const Attribute& attribute)
+      : cells(&attribute.columnCells()),
+        rows(cells->size()),
+        numbers(cells->encoding() == CellEncoding::kInteger ||
+                cells->encoding() == CellEncoding::kReal),
+        nullable(cells->mayHoldNull()) {}
 
   // The text of cell `row`, as Attribute::cellView gives it (empty for a
   // NULL or a row outside the cells); valid until the next call on this
   // object or until the attribute changes.
-  std::string_view operator()(int row) const;
+  std::string_view operator()(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows) return {};
+    if (numbers) return numberText(static_cast<std::size_t>(row));
+    return (*cells)[static_cast<std::size_t>(row)];
+  }
+
+  // Whether cell `row` is NULL, as Attribute::isNull says.
+  bool isNull(int row) const {
+    return nullable && row >= 0 && cells->isNull(static_cast<std::size_t>(row));
+  }
 
  private:
-  const Attribute* source;
+  std::string_view numberText(std::size_t row) const;
+
+  const ColumnCells* cells;
+  std::size_t rows;
+  bool numbers;
+  bool nullable;
+  // An integer's digits, or a REAL's text.
+  mutable char digits[24];
   mutable std::string room;
 };
 

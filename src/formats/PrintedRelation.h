@@ -37,12 +37,15 @@ class PrintedColumn {
   // How cell `row` prints: every mode asks this, and only this, to tell a
   // number from a text or the missing value.
   CellKind kind(int row) const {
-    if (source->isNull(row)) return CellKind::kNull;
+    if (text.isNull(row)) return CellKind::kNull;
     return numbers ? CellKind::kNumber : CellKind::kText;
   }
 
   // Whether the column holds numbers, whose cells stand right.
   bool alignsRight() const { return numbers; }
+
+  // The attribute printed.
+  const Attribute& attribute() const { return *source; }
 
  private:
   const Attribute* source;
