@@ -372,21 +372,21 @@ class Evaluator {
       }
       groupColumns.push_back(*position);
     }
-    std::vector<SummarySpec> summaries;
+    std::vector<SummaryColumn> summaries;
     for (const Aggregate& aggregate : expression.aggregates) {
-      SummarySpec spec;
-      spec.name = aggregate.name.text;
-      spec.type = "INTEGER";
+      SummaryColumn request;
+      request.name = aggregate.name.text;
+      request.type = "INTEGER";
       if (aggregate.attribute) {
         const std::optional<int> position =
             positionOf(*operand, *aggregate.attribute, aggregate.keyword);
         if (!position) return std::nullopt;
         const Attribute& column = operand->attributeList()[static_cast<std::size_t>(*position)];
-        spec.column = *position;
-        spec.kind = kindOf(column);
+        request.column = *position;
+        request.kind = kindOf(column);
         switch (aggregate.function) {
           case AggregateFunction::kCount:
-            spec.summary = Summary::kCountValues;
+            request.summary = Summary::kCountValues;
             break;
           case AggregateFunction::kSum:
           case AggregateFunction::kAvg:
@@ -394,16 +394,16 @@ class Evaluator {
               return refuse(operatorAt(aggregate.keyword) + " needs a number attribute: " +
                             column.getName() + " is " + column.getType());
             }
-            spec.summary =
+            request.summary =
                 aggregate.function == AggregateFunction::kSum ? Summary::kSum : Summary::kAverage;
-            spec.type =
+            request.type =
                 aggregate.function == AggregateFunction::kSum ? column.getType() : kRealType;
             break;
           case AggregateFunction::kMin:
           case AggregateFunction::kMax:
-            spec.summary = aggregate.function == AggregateFunction::kMin ? Summary::kMinimum
-                                                                         : Summary::kMaximum;
-            spec.type = column.getType();
+            request.summary = aggregate.function == AggregateFunction::kMin ? Summary::kMinimum
+                                                                            : Summary::kMaximum;
+            request.type = column.getType();
             break;
         }
       }
@@ -411,15 +411,15 @@ class Evaluator {
         return refuse(operatorAt(expression.token) + " gives the name " + aggregate.name.text +
                       " twice");
       }
-      summaries.push_back(std::move(spec));
+      summaries.push_back(std::move(request));
     }
     AlgebraResult grouped = groupedBy(*operand, groupColumns, summaries);
     if (!grouped.relation && grouped.refusal == Refusal::kSumOutOfRange && grouped.part >= 0) {
       const Aggregate& aggregate = expression.aggregates[static_cast<std::size_t>(grouped.part)];
-      const SummarySpec& spec = summaries[static_cast<std::size_t>(grouped.part)];
+      const SummaryColumn& request = summaries[static_cast<std::size_t>(grouped.part)];
       return refuse(operatorAt(aggregate.keyword) + " of " + aggregate.attribute->text +
                     " goes beyond the range of " +
-                    (spec.kind == CellKind::kInteger ? "INTEGER" : "REAL"));
+                    (request.kind == CellKind::kInteger ? "INTEGER" : "REAL"));
     }
     return resultOf(std::move(grouped), expression.token);
   }

@@ -220,21 +220,21 @@ void appendPerGroup(Attribute& result, const std::vector<char>& present, Text te
 }
 
 // One summary's column, or false when its sum leaves its type's range.
-bool summarize(const Relation& relation, const Groups& groups, const SummarySpec& spec,
+bool summarize(const Relation& relation, const Groups& groups, const SummaryColumn& request,
                Attribute& result) {
   const int rows = relation.getTupleCount();
   const std::size_t count = groups.count();
   const std::vector<int>& groupOf = groups.groupOf;
-  if (spec.summary == Summary::kCount) {
+  if (request.summary == Summary::kCount) {
     std::vector<std::int64_t> tuples(count, 0);
     for (int row = 0; row < rows; ++row) ++tuples[static_cast<std::size_t>(groupOf[row])];
     for (std::int64_t n : tuples) result.addCell(std::to_string(n));
     return true;
   }
-  const Attribute& column = relation.attributeList()[static_cast<std::size_t>(spec.column)];
+  const Attribute& column = relation.attributeList()[static_cast<std::size_t>(request.column)];
   std::vector<std::int64_t> values(count, 0);
   std::vector<char> present(count, 0);
-  switch (spec.summary) {
+  switch (request.summary) {
     case Summary::kCount:
     case Summary::kCountValues: {
       for (int row = 0; row < rows; ++row) {
@@ -245,7 +245,7 @@ bool summarize(const Relation& relation, const Groups& groups, const SummarySpec
     }
     case Summary::kSum:
     case Summary::kAverage:
-      if (spec.kind == CellKind::kInteger && spec.summary == Summary::kSum) {
+      if (request.kind == CellKind::kInteger && request.summary == Summary::kSum) {
         // Checked as it goes: once a sum leaves 64 bits the grouping fails.
         std::vector<std::int64_t> sums(count, 0);
         bool overflow = false;
@@ -258,7 +258,7 @@ bool summarize(const Relation& relation, const Groups& groups, const SummarySpec
         appendPerGroup(result, present,
                        [&](std::size_t group) { return std::to_string(sums[group]); });
         return true;
-      } else if (spec.kind == CellKind::kInteger) {
+      } else if (request.kind == CellKind::kInteger) {
         // The exact sum, in 128 bits, for one rounding of the quotient.
         std::vector<WideSum> sums(count, 0);
         forEachInteger(column, rows, [&](int row, std::int64_t value) {
@@ -284,8 +284,8 @@ bool summarize(const Relation& relation, const Groups& groups, const SummarySpec
         }
         appendPerGroup(result, present, [&](std::size_t group) {
           const double sum = sums[group];
-          return realText(spec.summary == Summary::kSum ? sum
-                                                        : sum / static_cast<double>(values[group]));
+          return realText(
+              request.summary == Summary::kSum ? sum : sum / static_cast<double>(values[group]));
         });
         return true;
       }
@@ -293,12 +293,12 @@ bool summarize(const Relation& relation, const Groups& groups, const SummarySpec
     case Summary::kMaximum: {
       // The row of each group's best cell so far, compared in place.
       std::vector<int> best(count, -1);
-      const bool least = spec.summary == Summary::kMinimum;
+      const bool least = request.summary == Summary::kMinimum;
       auto keep = [&](int row, auto better) {
         int& held = best[static_cast<std::size_t>(groupOf[static_cast<std::size_t>(row)])];
         if (held < 0 || better(held)) held = row;
       };
-      if (spec.kind == CellKind::kInteger) {
+      if (request.kind == CellKind::kInteger) {
         std::vector<std::int64_t> numbers(static_cast<std::size_t>(rows), 0);
         forEachInteger(column, rows, [&](int row, std::int64_t value) {
           numbers[static_cast<std::size_t>(row)] = value;
@@ -307,7 +307,7 @@ bool summarize(const Relation& relation, const Groups& groups, const SummarySpec
                          : value > numbers[static_cast<std::size_t>(held)];
           });
         });
-      } else if (spec.kind == CellKind::kReal) {
+      } else if (request.kind == CellKind::kReal) {
         std::vector<double> numbers(static_cast<std::size_t>(rows), 0);
         forEachReal(column, rows, [&](int row, double value) {
           numbers[static_cast<std::size_t>(row)] = value;
@@ -360,7 +360,7 @@ double exactQuotient(WideSum sum, std::int64_t count) {
 }
 
 AlgebraResult groupedBy(const Relation& relation, const std::vector<int>& groupColumns,
-                        const std::vector<SummarySpec>& summaries) {
+                        const std::vector<SummaryColumn>& summaries) {
   const Groups groups = groupsOf(relation, groupColumns);
   std::vector<Attribute> columns;
   for (int position : groupColumns) {

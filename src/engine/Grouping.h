@@ -29,7 +29,8 @@ enum class Summary {
   kMaximum,
 };
 
-struct SummarySpec {
+// One result attribute of a grouping: what it sums up, and from where.
+struct SummaryColumn {
   Summary summary = Summary::kCount;
   // The attribute summed up, by position; not read by kCount.
   int column = -1;
@@ -48,7 +49,7 @@ struct SummarySpec {
 // summary's position). An INTEGER average is the exact sum, kept in 128
 // bits, divided by the count, rounded once. Named as `relation`.
 AlgebraResult groupedBy(const Relation& relation, const std::vector<int>& groupColumns,
-                        const std::vector<SummarySpec>& summaries);
+                        const std::vector<SummaryColumn>& summaries);
 
 // A 128-bit integer, wide enough for any sum of 2^31 INTEGERs.
 __extension__ typedef __int128 WideSum;

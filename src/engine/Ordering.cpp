@@ -18,14 +18,14 @@ namespace {
 // or text compared in place. Missing cells rank after every value.
 class KeyColumn {
  public:
-  KeyColumn(const Attribute& column, const SortColumn& spec, int rows)
-      : source(column), descending(spec.descending) {
+  KeyColumn(const Attribute& column, const SortColumn& sortColumn, int rows)
+      : source(column), descending(sortColumn.descending) {
     const ColumnCells& cells = column.columnCells();
     const auto count = static_cast<std::size_t>(rows);
     missing.assign(count, 0);
     for (int row = 0; row < rows; ++row)
       missing[static_cast<std::size_t>(row)] = isMissing(column, row);
-    if (spec.kind == CellKind::kInteger) {
+    if (sortColumn.kind == CellKind::kInteger) {
       form = Form::kInteger;
       integers.resize(count);
       const bool held = cells.encoding() == CellEncoding::kInteger && cells.size() == count;
@@ -34,7 +34,7 @@ class KeyColumn {
         integers[row] =
             held ? cells.integerAt(row) : integerOf(cellAt(column, static_cast<int>(row)));
       }
-    } else if (spec.kind == CellKind::kReal) {
+    } else if (sortColumn.kind == CellKind::kReal) {
       form = Form::kReal;
       reals.resize(count);
       const bool held = cells.encoding() == CellEncoding::kReal && cells.size() == count;
@@ -171,9 +171,9 @@ std::vector<int> sortedRows(const Relation& relation, const std::vector<SortColu
   const int rows = relation.getTupleCount();
   std::vector<KeyColumn> columns;
   columns.reserve(key.size());
-  for (const SortColumn& spec : key) {
-    columns.emplace_back(relation.attributeList()[static_cast<std::size_t>(spec.column)], spec,
-                         rows);
+  for (const SortColumn& sortColumn : key) {
+    columns.emplace_back(relation.attributeList()[static_cast<std::size_t>(sortColumn.column)],
+                         sortColumn, rows);
   }
   if (columns.size() == 1 && columns.front().numeric()) {
     return sortedOnNumbers(columns.front(), rows, keep);
