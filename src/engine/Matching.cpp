@@ -7,6 +7,7 @@
 
 #include "engine/CellKind.h"
 #include "engine/GroupIndex.h"
+#include "engine/JoinLayout.h"
 #include "engine/TupleRows.h"
 #include "types/Interruption.h"
 
@@ -18,34 +19,6 @@ thread_local std::uint64_t examinedTuples = 0;
 
 void countExamined(std::size_t left, std::size_t right, std::size_t result) {
   examinedTuples += left + right + result;
-}
-
-// The attributes named alike, in the left's order, and the right's others,
-// in the right's order.
-struct SharedAttributes {
-  std::vector<const Attribute*> leftKey;
-  std::vector<const Attribute*> rightKey;
-  std::vector<const Attribute*> rightOthers;
-  // For each left attribute, its partner on the right, or nullptr.
-  std::vector<const Attribute*> partnerOf;
-};
-
-SharedAttributes sharedAttributes(const Relation& left, const Relation& right) {
-  SharedAttributes shared;
-  for (const Attribute& column : left.attributeList()) {
-    const std::string name = column.getName();
-    const Attribute* partner = right.findAttribute(name);
-    if (partner != nullptr && left.findAttribute(name) != &column) partner = nullptr;
-    shared.partnerOf.push_back(partner);
-    if (partner != nullptr) {
-      shared.leftKey.push_back(&column);
-      shared.rightKey.push_back(partner);
-    }
-  }
-  for (const Attribute& column : right.attributeList()) {
-    if (left.findAttribute(column.getName()) == nullptr) shared.rightOthers.push_back(&column);
-  }
-  return shared;
 }
 
 // Whether a key cell of row `row` is missing: such a row matches nothing.
@@ -82,7 +55,7 @@ Attribute unkeyedLike(const Attribute& column) {
 std::uint64_t tuplesExaminedByJoins() { return examinedTuples; }
 
 AlgebraResult outerJoinOf(const Relation& left, const Relation& right, OuterSide side) {
-  const SharedAttributes shared = sharedAttributes(left, right);
+  const JoinLayout shared = layoutOf(left, right);
   const int leftCount = left.getTupleCount();
   const int rightCount = right.getTupleCount();
   const GroupIndex index(shared.rightKey, rightCount, rightCount);
@@ -154,7 +127,7 @@ AlgebraResult outerJoinOf(const Relation& left, const Relation& right, OuterSide
 }
 
 AlgebraResult semijoinOf(const Relation& left, const Relation& right, bool matching) {
-  const SharedAttributes shared = sharedAttributes(left, right);
+  const JoinLayout shared = layoutOf(left, right);
   const int leftCount = left.getTupleCount();
   const int rightCount = right.getTupleCount();
   std::vector<int> kept;

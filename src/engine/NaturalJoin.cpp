@@ -13,6 +13,7 @@
 
 #include "engine/DBEngine.h"
 #include "engine/GroupIndex.h"
+#include "engine/JoinLayout.h"
 #include "engine/TupleRows.h"
 #include "types/Interruption.h"
 
@@ -22,31 +23,6 @@ namespace {
 
 constexpr const char* kJoinTooLarge =
     "Failure to join: the join would hold more than 2147483647 tuples.\n";
-
-// How the attributes of a join's inputs meet: the pairs of shared
-// attributes, in the left's order, and the right's attributes that the left
-// lacks, in the right's order.
-struct JoinLayout {
-  std::vector<const Attribute*> leftKey;
-  std::vector<const Attribute*> rightKey;
-  std::vector<const Attribute*> rightOthers;
-};
-
-JoinLayout layoutOf(const Relation& left, const Relation& right) {
-  JoinLayout layout;
-  for (const Attribute& column : left.attributeList()) {
-    const std::string name = column.getName();
-    const Attribute* partner = right.findAttribute(name);
-    if (partner != nullptr && left.findAttribute(name) == &column) {
-      layout.leftKey.push_back(&column);
-      layout.rightKey.push_back(partner);
-    }
-  }
-  for (const Attribute& column : right.attributeList()) {
-    if (left.findAttribute(column.getName()) == nullptr) layout.rightOthers.push_back(&column);
-  }
-  return layout;
-}
 
 // Whether `rows` is exactly 0, 1, ..., count - 1.
 bool isEveryRowInOrder(const std::vector<int>& rows, int count) {
