@@ -204,12 +204,10 @@ std::vector<int> GroupIndex::groupOfEachRow() const {
   return group;
 }
 
-std::vector<int> GroupIndex::firstMatchOfEachRow(const std::vector<const Attribute*>& probe,
-                                                 int rows) const {
-  std::vector<int> firstMatch(static_cast<std::size_t>(rows > 0 ? rows : 0), -1);
-  if (probe.size() != columns.size()) return firstMatch;
-  const std::vector<KeyColumn> probeKeys = keyColumnsOf(probe, true);
-  const std::vector<std::uint64_t> probeHashes = hashRows(probeKeys, rows);
+template <typename Visit>
+void GroupIndex::forEachProbe(const std::vector<KeyColumn>& probeKeys,
+                              const std::vector<std::uint64_t>& probeHashes, bool nullsMatchNothing,
+                              Visit visit) const {
   for (std::size_t row = 0; row < probeHashes.size(); ++row) {
     checkInterruptEvery(row);
     if (row + kSlotLookAhead < probeHashes.size()) {
@@ -219,10 +217,20 @@ std::vector<int> GroupIndex::firstMatchOfEachRow(const std::vector<const Attribu
       prefetchFirstCell(probeHashes[row + kCellLookAhead]);
     }
     const int probeRow = static_cast<int>(row);
+    if (nullsMatchNothing && hasNull(probeKeys, probeRow)) continue;
     const std::uint64_t hash = probeHashes[row];
-    firstMatch[row] =
-        slots[find(probeKeys, probeRow, hash, fingerprintOf(probeKeys, probeRow, hash))].first;
+    visit(row, slots[find(probeKeys, probeRow, hash, fingerprintOf(probeKeys, probeRow, hash))]);
   }
+}
+
+std::vector<int> GroupIndex::firstMatchOfEachRow(const std::vector<const Attribute*>& probe,
+                                                 int rows) const {
+  std::vector<int> firstMatch(static_cast<std::size_t>(rows > 0 ? rows : 0), -1);
+  if (probe.size() != columns.size()) return firstMatch;
+  const std::vector<KeyColumn> probeKeys = keyColumnsOf(probe, true);
+  const std::vector<std::uint64_t> probeHashes = hashRows(probeKeys, rows);
+  forEachProbe(probeKeys, probeHashes, false,
+               [&](std::size_t row, const Slot& slot) { firstMatch[row] = slot.first; });
   return firstMatch;
 }
 
@@ -238,24 +246,12 @@ bool GroupIndex::matchRows(const std::vector<const Attribute*>& probe, int rows,
   std::vector<int> firstMatch(probeHashes.size(), -1);
   std::vector<int> matchCount(probeHashes.size(), 0);
   long long pairs = 0;
-  for (std::size_t row = 0; row < probeHashes.size(); ++row) {
-    checkInterruptEvery(row);
-    if (row + kSlotLookAhead < probeHashes.size()) {
-      prefetchSlot(probeHashes[row + kSlotLookAhead]);
-    }
-    if (row + kCellLookAhead < probeHashes.size()) {
-      prefetchFirstCell(probeHashes[row + kCellLookAhead]);
-    }
-    const int probeRow = static_cast<int>(row);
-    // A NULL matches nothing.
-    if (hasNull(probeKeys, probeRow)) continue;
-    const std::uint64_t hash = probeHashes[row];
-    const Slot& slot =
-        slots[find(probeKeys, probeRow, hash, fingerprintOf(probeKeys, probeRow, hash))];
+  // A NULL matches nothing.
+  forEachProbe(probeKeys, probeHashes, true, [&](std::size_t row, const Slot& slot) {
     firstMatch[row] = slot.first;
     matchCount[row] = slot.size;
     pairs += slot.size;
-  }
+  });
   if (pairs > INT_MAX) return false;
   probeRows.resize(static_cast<std::size_t>(pairs));
   indexedRows.resize(static_cast<std::size_t>(pairs));

@@ -66,6 +66,14 @@ class GroupIndex {
   // the row's.
   std::size_t find(const std::vector<KeyColumn>& probe, int row, std::uint64_t hash,
                    std::uint64_t fingerprint) const;
+  // Looks up each probe row in turn, asking for what the lookups ahead will
+  // read, and hands `visit` the row and its group's slot (a free slot where
+  // none matches). With `nullsMatchNothing`, a row holding a NULL in its key
+  // is passed over.
+  template <typename Visit>
+  void forEachProbe(const std::vector<KeyColumn>& probeKeys,
+                    const std::vector<std::uint64_t>& probeHashes, bool nullsMatchNothing,
+                    Visit visit) const;
   // Doubles the slots once three quarters of them hold groups.
   void growIfCrowded();
   // Asks the processor early for what a lookup of a row hashed `hash` will
